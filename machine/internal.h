@@ -1,0 +1,21 @@
+// Shared between the machine layer's own files; nothing outside machine/
+// includes this.
+#pragma once
+
+#include <string>
+
+#include "machine/host.h"
+
+// The host that MachineStart connected.
+Host& CurrentHost();
+
+// Puts the display back to its state at program start: text mode 0, blank,
+// cursor home, colour 7, default palettes.
+void ResetDisplay();
+
+// Writes bytes to the text screen as the system's character output does when
+// a command lists a file: CR to column 1, LF to the next row (the whole
+// 25-row screen scrolls at the bottom), BS back one column, TAB to the next
+// multiple of 8, BEL ignored, every other byte drawn at the cursor in the
+// current attribute with wrap at column 80.  Switches nothing; text mode only.
+void TeletypeWrite(const std::string& bytes);

@@ -1,0 +1,60 @@
+// Test support: an in-process machine on a virtual host, a scratch folder, and
+// runs of the zymolt-sim executable.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/sim/virtual_host.h"
+
+// A fresh folder under the system's temporary folder, made the current
+// directory for the life of the object and removed afterwards.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Writes a file in the folder (binary, exactly these bytes).
+    void Write(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// Connects the machine to a VirtualHost started at 12:00:00 with an empty
+// command tail, and creates the global tables.
+class MachineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    // Runs `body`; returns the exit status if the program ended inside it,
+    // or -1 when it returned normally.
+    int RunToEnd(const std::function<void()>& body);
+    // Row (1-25) of the text screen, trailing spaces removed.
+    std::string TextRow(int row) const;
+    // Row (1-25) of the mode-13 character grid as recognised characters
+    // ('?' for an unrecognised cell), trailing spaces removed.
+    std::string GraphicsRow(int row) const;
+
+    VirtualHost host;
+};
+
+// One run of the zymolt-sim executable.
+struct SimResult {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+// Runs zymolt-sim with `args` (each passed as one argument); when `script` is
+// not empty it is written to a file and passed with --script.
+SimResult RunSim(const std::vector<std::string>& args, const std::string& script = {});
+
+// Copies every file of the staged game folder into `dir`.
+void CopyGameFolder(const std::filesystem::path& dir);
