@@ -1,0 +1,24 @@
+// Code page 437, the character set of the display, as Unicode: for the text
+// that hosts and tools show or write outside the machine (final screens,
+// character grids in JSON, terminal output).
+#pragma once
+
+#include <string>
+
+struct Vga;
+
+// Unicode code point of every code page 437 character.  Code 0 (an empty
+// text cell) is a space; codes 1-31 and 127 are the symbols the display draws
+// for them, not control characters.
+extern const char32_t Cp437ToUnicode[256];
+
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Each byte of `text` as its code page 437 character, in UTF-8.
+std::string Cp437ToUtf8(const std::string& text);
+
+// The 25 rows of the text screen in UTF-8: each row with its trailing spaces
+// trimmed and followed by '\n', trailing empty rows dropped (a blank screen
+// gives the empty text).  Reads only the text cells, whatever the mode.
+std::string FinalTextScreen(const Vga& v);
