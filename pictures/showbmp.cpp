@@ -1,0 +1,125 @@
+// SHOWBMP: the picture display unit.
+//
+// Accepts Windows BMP files of one narrow kind: uncompressed, 8 bits per
+// pixel, a full 256-entry colour table.  The file is checked, its palette
+// loaded, and the picture drawn pixel by pixel from its bottom row upwards.
+#include "pictures/showbmp.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "machine/console.h"
+#include "machine/lowlevel.h"
+#include "pictures/palette.h"
+
+namespace {
+
+constexpr int HeaderSize = 54;
+constexpr int ColourTableBytes = 1024;
+
+// Little-endian fields of the header text (offsets from 0).
+int32_t Field32(const std::string& header, int offset) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) {
+        v = (v << 8) | static_cast<uint8_t>(header[static_cast<size_t>(offset + i)]);
+    }
+    return static_cast<int32_t>(v);
+}
+
+int16_t Field16(const std::string& header, int offset) {
+    const auto lo = static_cast<uint8_t>(header[static_cast<size_t>(offset)]);
+    const auto hi = static_cast<uint8_t>(header[static_cast<size_t>(offset + 1)]);
+    return static_cast<int16_t>(static_cast<uint16_t>(lo | (hi << 8)));
+}
+
+// The six checks, in order; the first that fails gives the code.
+int16_t CheckHeader(const std::string& header, int16_t handle, int32_t width, int32_t height,
+                    int16_t x, int16_t y) {
+    if (header[0] != 'B' || header[1] != 'M') return PicNotBmp;
+    if (Field16(header, 26) != 1 || Field16(header, 28) != 8) return PicNotEightBit;
+    if (Field32(header, 30) != 0) return PicCompressed;
+    if (FileLength(handle) != Field32(header, 2)) return PicSizeMismatch;
+    if (width < 1 || height < 1) return PicBadSize;
+    if ((width > 320 || height > 200) && x >= 0 && y >= 0) return PicBadSize;
+    // Pictures beyond 16-bit sizes are not something this unit draws; they
+    // are refused rather than drawn with wrapped sizes.
+    if (width > INT16_MAX || height > INT16_MAX) return PicBadSize;
+    return 0;
+}
+
+}  // namespace
+
+int16_t TextByte(const std::string& text, int32_t position) {
+    if (position < 1 || static_cast<size_t>(position) > text.size()) return -1;
+    return static_cast<uint8_t>(text[static_cast<size_t>(position - 1)]);
+}
+
+void ShowPicture(const std::string& fileName, int16_t x, int16_t y, int16_t& error) {
+    error = 0;
+    int16_t handle = 0;
+    OpenFile(fileName, 0, 2, handle, error);
+    if (error != 0) return;
+
+    std::string header(HeaderSize, '\0');
+    uint16_t countRead = 0;
+    ReadIntoText(handle, header, countRead, error);
+    if (error == 0) {
+        const int32_t width = Field32(header, 18);
+        const int32_t height = Field32(header, 22);
+        error = CheckHeader(header, handle, width, height, x, y);
+
+        // Placement.  The sizes fit 16 bits once the checks have passed.
+        const auto w = static_cast<int16_t>(width);
+        const auto h = static_cast<int16_t>(height);
+        int32_t originX = 0;
+        int32_t originY = 0;
+        if (error == 0) {
+            if (x < 0 || y < 0) {
+                if (w > 320 || h > 200) {
+                    // Shrink to fit: the larger ratio decides the scale and
+                    // the picture keeps its proportions.
+                    const float rw = static_cast<float>(w) / 320.0f;
+                    const float rh = static_cast<float>(h) / 200.0f;
+                    if (rw > rh) {
+                        SetLogicalWindow(static_cast<float>(w - 1), rw * 200.0f);
+                    } else {
+                        SetLogicalWindow(rh * 320.0f, static_cast<float>(h - 1));
+                    }
+                }
+            } else if (x + w > 320 || y + h > 200) {
+                error = PicOffScreen;
+            } else {
+                originX = x;
+                originY = y;
+            }
+        }
+
+        // The colour table follows the header; the palette changes before
+        // the first pixel is drawn.
+        if (error == 0) {
+            uint8_t colourTable[ColourTableBytes];
+            ReadIntoBlock(handle, colourTable, ColourTableBytes, countRead, error);
+            if (error == 0) UploadPalette(colourTable, 256);
+        }
+
+        if (error == 0) {
+            // Positions are 1-based; an offset at the very top of the range
+            // stays there (the next read then finds nothing).
+            const int64_t first = static_cast<int64_t>(Field32(header, 10)) + 1;
+            int32_t position = first > INT32_MAX ? INT32_MAX : static_cast<int32_t>(first);
+            SeekFile(handle, position);
+
+            const int32_t rowLength = ((w + 3) / 4) * 4;
+            std::string row(static_cast<size_t>(rowLength), '\0');
+            for (int32_t i = 0; i < h; ++i) {
+                ReadIntoText(handle, row, countRead, error);
+                if (error != 0) break;
+                const int32_t screenRow = originY + h - 1 - i;
+                for (int32_t j = 0; j < w; ++j) {
+                    SetPixel(originX + j, screenRow, TextByte(row, j + 1));
+                }
+            }
+        }
+    }
+    CloseFile(handle);
+}

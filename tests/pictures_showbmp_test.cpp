@@ -1,0 +1,278 @@
+// The picture display: checks, placement, palette and drawing, on crafted
+// BMP files written into a scratch folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "machine/console.h"
+#include "machine/vga.h"
+#include "pictures/palette.h"
+#include "pictures/showbmp.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+void Put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void Put16(std::string& s, size_t at, uint16_t v) {
+    s[at] = static_cast<char>(v & 0xFF);
+    s[at + 1] = static_cast<char>(v >> 8);
+}
+
+// An 8-bit BMP whose pixel at file row i (bottom row first), column j has the
+// index (i * 7 + j) % 200 + 20, and whose palette entry k is blue k, green
+// 255 - k, red k / 2.
+struct Bmp {
+    int32_t width = 4;
+    int32_t height = 2;
+    std::string bytes;
+
+    static Bmp Make(int32_t width, int32_t height) {
+        Bmp b;
+        b.width = width;
+        b.height = height;
+        const int32_t rowLength = ((width + 3) / 4) * 4;
+        const int32_t rows = height > 0 ? height : -height;
+        b.bytes.assign(54 + 1024 + static_cast<size_t>(rowLength) * static_cast<size_t>(rows),
+                       '\0');
+        std::string& s = b.bytes;
+        s[0] = 'B';
+        s[1] = 'M';
+        Put32(s, 2, static_cast<uint32_t>(s.size()));
+        Put32(s, 10, 1078);
+        Put32(s, 14, 40);
+        Put32(s, 18, static_cast<uint32_t>(width));
+        Put32(s, 22, static_cast<uint32_t>(height));
+        Put16(s, 26, 1);
+        Put16(s, 28, 8);
+        for (int k = 0; k < 256; ++k) {
+            s[54 + 4 * static_cast<size_t>(k) + 0] = static_cast<char>(k);
+            s[54 + 4 * static_cast<size_t>(k) + 1] = static_cast<char>(255 - k);
+            s[54 + 4 * static_cast<size_t>(k) + 2] = static_cast<char>(k / 2);
+            s[54 + 4 * static_cast<size_t>(k) + 3] = static_cast<char>(0x5A);  // reserved
+        }
+        for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t j = 0; j < rowLength; ++j) {
+                const bool padding = j >= width;
+                s[1078 + static_cast<size_t>(i * rowLength + j)] =
+                    static_cast<char>(padding ? 0xEE : Pixel(i, j));
+            }
+        }
+        return b;
+    }
+    static int Pixel(int32_t fileRow, int32_t column) { return (fileRow * 7 + column) % 200 + 20; }
+};
+
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+class ShowPictureTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        SetScreenMode(13);
+        // Mark the screen so that untouched pixels can be told apart.
+        for (auto& row : vga.pixels) std::memset(row, 7, sizeof row);
+        std::memcpy(paletteBefore, vga.palette, sizeof paletteBefore);
+    }
+    int16_t Show(const std::string& bytes, int16_t x, int16_t y) {
+        dir.Write("PIC.BMP", bytes);
+        const size_t before = OpenDescriptors();
+        int16_t error = 12345;
+        ShowPicture("PIC.BMP", x, y, error);
+        EXPECT_EQ(OpenDescriptors(), before) << "the file was left open";
+        return error;
+    }
+    bool ScreenUntouched() const {
+        for (auto& row : vga.pixels)
+            for (uint8_t p : row)
+                if (p != 7) return false;
+        return true;
+    }
+    bool PaletteUnchanged() const {
+        return std::memcmp(paletteBefore, vga.palette, sizeof paletteBefore) == 0;
+    }
+
+    ScratchDir dir;
+    uint8_t paletteBefore[256][3];
+};
+
+TEST_F(ShowPictureTest, FullScreenPictureFillsTheScreenBottomRowFirst) {
+    const Bmp b = Bmp::Make(320, 200);
+    EXPECT_EQ(Show(b.bytes, 0, 0), 0);
+    EXPECT_EQ(vga.pixels[199][0], Bmp::Pixel(0, 0));
+    EXPECT_EQ(vga.pixels[199][319], Bmp::Pixel(0, 319));
+    EXPECT_EQ(vga.pixels[0][5], Bmp::Pixel(199, 5));
+    EXPECT_EQ(vga.pixels[100][200], Bmp::Pixel(99, 200));
+    // Palette entry 3 (blue 3, green 252, red 1) as 6-bit red, green, blue.
+    EXPECT_EQ(vga.palette[3][0], 0);
+    EXPECT_EQ(vga.palette[3][1], 63);
+    EXPECT_EQ(vga.palette[3][2], 0);
+    EXPECT_FALSE(vga.logicalWindow);
+}
+
+TEST_F(ShowPictureTest, RefusedFilesDrawNothingAndKeepThePalette) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int16_t x, y;
+        int16_t code;
+    };
+    auto with = [](Bmp b, size_t at, uint32_t v, int size = 4) {
+        if (size == 4)
+            Put32(b.bytes, at, v);
+        else
+            Put16(b.bytes, at, static_cast<uint16_t>(v));
+        return b.bytes;
+    };
+    const Bmp small = Bmp::Make(100, 50);
+    std::string notBm = small.bytes;
+    notBm[0] = 'P';
+    std::string sizeOff = small.bytes;
+    Put32(sizeOff, 2, static_cast<uint32_t>(sizeOff.size() + 1));
+    const Case cases[] = {
+        {"not BM", notBm, 0, 0, PicNotBmp},
+        {"30-byte file", small.bytes.substr(0, 30), 0, 0, PicNotBmp},
+        {"24 bits per pixel", with(small, 28, 24, 2), 0, 0, PicNotEightBit},
+        {"4 bits per pixel", with(small, 28, 4, 2), 0, 0, PicNotEightBit},
+        {"two planes", with(small, 26, 2, 2), 0, 0, PicNotEightBit},
+        {"run-length compressed", with(small, 30, 1), 0, 0, PicCompressed},
+        {"size field one byte off", sizeOff, 0, 0, PicSizeMismatch},
+        {"top-down height", with(small, 22, static_cast<uint32_t>(-200)), 0, 0, PicBadSize},
+        {"zero width", with(small, 18, 0), 0, 0, PicBadSize},
+        {"321 wide at a position", Bmp::Make(321, 200).bytes, 0, 0, PicBadSize},
+        {"201 high at a position", Bmp::Make(320, 201).bytes, 0, 0, PicBadSize},
+        {"passes the right edge", small.bytes, 250, 10, PicOffScreen},
+        {"passes the bottom edge", small.bytes, 0, 151, PicOffScreen},
+        {"cut inside the colour table", small.bytes.substr(0, 54 + 500), 0, 0, PicNotBmp},
+        {"huge width with no position", with(small, 18, 0x7FFFFFFF), -1, -1, PicBadSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The size field is checked after the format fields: keep it right
+        // unless the case is about it.
+        std::string bytes = c.bytes;
+        if (bytes.size() >= 54 && std::string(c.what) != "size field one byte off") {
+            Put32(bytes, 2, static_cast<uint32_t>(bytes.size()));
+        }
+        EXPECT_EQ(Show(bytes, c.x, c.y), c.code);
+        EXPECT_TRUE(ScreenUntouched());
+        EXPECT_TRUE(PaletteUnchanged());
+    }
+}
+
+TEST_F(ShowPictureTest, MissingFileGivesTheSystemErrorNumber) {
+    int16_t error = 0;
+    ShowPicture("NOSUCH.BMP", 0, 0, error);
+    EXPECT_EQ(error, 2);
+    EXPECT_TRUE(ScreenUntouched());
+}
+
+TEST_F(ShowPictureTest, PlacementAtAPositionReachesTheCorner) {
+    const Bmp b = Bmp::Make(100, 50);
+    EXPECT_EQ(Show(b.bytes, 220, 150), 0);
+    EXPECT_EQ(vga.pixels[199][319], Bmp::Pixel(0, 99));
+    EXPECT_EQ(vga.pixels[150][220], Bmp::Pixel(49, 0));
+    EXPECT_EQ(vga.pixels[149][220], 7);
+    EXPECT_EQ(vga.pixels[150][219], 7);
+}
+
+TEST_F(ShowPictureTest, NegativePositionPutsThePictureAtTheOrigin) {
+    for (auto [x, y] : {std::pair<int16_t, int16_t>{-1, 5}, {5, -1}}) {
+        for (auto& row : vga.pixels) std::memset(row, 7, sizeof row);
+        const Bmp b = Bmp::Make(100, 50);
+        EXPECT_EQ(Show(b.bytes, x, y), 0);
+        EXPECT_EQ(vga.pixels[0][0], Bmp::Pixel(49, 0));
+        EXPECT_EQ(vga.pixels[49][99], Bmp::Pixel(0, 99));
+        EXPECT_EQ(vga.pixels[50][0], 7);
+        EXPECT_FALSE(vga.logicalWindow);
+    }
+}
+
+TEST_F(ShowPictureTest, LargePicturesShrinkThroughTheLogicalWindow) {
+    struct Case {
+        int32_t w, h;
+        float right, bottom;
+    };
+    for (const Case c : {Case{640, 400, 640.0f, 399.0f}, Case{640, 200, 639.0f, 400.0f}}) {
+        SCOPED_TRACE(c.w);
+        SetScreenMode(13);
+        const Bmp b = Bmp::Make(c.w, c.h);
+        EXPECT_EQ(Show(b.bytes, -1, -1), 0);
+        EXPECT_TRUE(vga.logicalWindow);
+        EXPECT_FLOAT_EQ(vga.logicalRight, c.right);
+        EXPECT_FLOAT_EQ(vga.logicalBottom, c.bottom);
+    }
+    // 640 x 200 fills only the top half.
+    EXPECT_NE(vga.pixels[0][0], 0);
+    EXPECT_EQ(vga.pixels[150][10], 0);
+}
+
+TEST_F(ShowPictureTest, PaddingBytesAreReadButNotDrawn) {
+    const Bmp b = Bmp::Make(3, 2);
+    EXPECT_EQ(Show(b.bytes, 0, 0), 0);
+    EXPECT_EQ(vga.pixels[1][2], Bmp::Pixel(0, 2));
+    EXPECT_EQ(vga.pixels[0][2], Bmp::Pixel(1, 2));
+    EXPECT_EQ(vga.pixels[1][3], 7);
+    EXPECT_EQ(vga.pixels[0][3], 7);
+}
+
+TEST_F(ShowPictureTest, PixelDataCutShortLeavesTheLowerPartInTheNewPalette) {
+    Bmp b = Bmp::Make(320, 200);
+    b.bytes.resize(1078 + 320 * 60 + 100);  // 60 whole rows, then part of one
+    Put32(b.bytes, 2, static_cast<uint32_t>(b.bytes.size()));
+    EXPECT_EQ(Show(b.bytes, 0, 0), PicNotBmp);
+    EXPECT_EQ(vga.pixels[199][0], Bmp::Pixel(0, 0));
+    EXPECT_EQ(vga.pixels[140][0], Bmp::Pixel(59, 0));
+    EXPECT_EQ(vga.pixels[139][0], 7);
+    EXPECT_FALSE(PaletteUnchanged());
+}
+
+TEST_F(ShowPictureTest, PixelOffsetPastTheEndDrawsNothingButLoadsThePalette) {
+    Bmp b = Bmp::Make(10, 10);
+    Put32(b.bytes, 10, 0x7FFFFFFF);
+    EXPECT_EQ(Show(b.bytes, 0, 0), PicNotBmp);
+    EXPECT_TRUE(ScreenUntouched());
+    EXPECT_FALSE(PaletteUnchanged());
+}
+
+TEST_F(ShowPictureTest, TwoShowsGiveTheSameScreen) {
+    const Bmp b = Bmp::Make(320, 200);
+    EXPECT_EQ(Show(b.bytes, 0, 0), 0);
+    std::string first(reinterpret_cast<const char*>(vga.pixels), sizeof vga.pixels);
+    SetScreenMode(13);
+    EXPECT_EQ(Show(b.bytes, 0, 0), 0);
+    EXPECT_EQ(first, std::string(reinterpret_cast<const char*>(vga.pixels), sizeof vga.pixels));
+}
+
+TEST_F(MachineTest, UploadPaletteKeepsTheHighSixBitsAndIgnoresReserved) {
+    SetScreenMode(13);
+    const uint8_t block[] = {255, 128, 3, 0, 255, 255, 255, 77, 0, 0, 0, 255};
+    UploadPalette(block, 3);
+    EXPECT_EQ(vga.palette[0][0], 0);
+    EXPECT_EQ(vga.palette[0][1], 32);
+    EXPECT_EQ(vga.palette[0][2], 63);
+    EXPECT_EQ(vga.palette[1][0], 63);
+    EXPECT_EQ(vga.palette[1][1], 63);
+    EXPECT_EQ(vga.palette[1][2], 63);
+    EXPECT_EQ(vga.palette[2][0], 0);
+    EXPECT_EQ(vga.palette[2][2], 0);
+}
+
+TEST(TextByteTest, PositionsOutsideTheTextGiveMinusOne) {
+    EXPECT_EQ(TextByte("A\xFF", 1), 65);
+    EXPECT_EQ(TextByte("A\xFF", 2), 255);
+    EXPECT_EQ(TextByte("A\xFF", 0), -1);
+    EXPECT_EQ(TextByte("A\xFF", 3), -1);
+    EXPECT_EQ(TextByte("", 1), -1);
+}
+
+}  // namespace
