@@ -1,6 +1,8 @@
-#!/bin/sh
-# Sets up, builds (warnings as errors) and runs every test.
-set -eu
+#!/bin/bash
+# Sets up, builds (warnings as errors) and runs every test: the normal build,
+# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# bounded run of every fuzz target.
+set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
@@ -9,3 +11,13 @@ echo "== build and tests"
 cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYMOLT_WERROR=ON
 cmake --build build-ci -j "$JOBS"
 ctest --test-dir build-ci --output-on-failure -j "$JOBS"
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZYMOLT_WERROR=ON \
+    -DZYMOLT_SANITIZE=ON -DZYMOLT_SDL=OFF -DZYMOLT_BENCH=OFF
+cmake --build build-asan -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+echo "== fuzzing"
+tools/fuzz.sh "${ZYMOLT_FUZZ_SECONDS:-60}"
