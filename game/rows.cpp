@@ -1,0 +1,87 @@
+// Removing full rows: points, lines, the progress bar and the level.
+#include <cstdint>
+#include <string>
+
+#include "game/game.h"
+#include "machine/console.h"
+#include "machine/lowlevel.h"
+#include "shell/tables.h"
+
+namespace {
+
+constexpr int32_t ScoreCap = 2000000000;
+constexpr int16_t TopLevel = 10;
+// The bar counter grows by 2 a row; the 19th row since the last level change
+// brings it to 38.
+constexpr int16_t BarForLevelChange = 38;
+
+const std::string WellRowBlank(14, ' ');
+
+bool RowIsFull(int row) {
+    for (int column = 2; column <= 15; ++column) {
+        if (Well[row][column] != -1) return false;
+    }
+    return true;
+}
+
+void RemoveRow(int16_t r) {
+    RemovalCount = static_cast<int16_t>(RemovalCount + 1);
+    MoveCursor(r, 2);
+    PrintLine(WellRowBlank);
+
+    // Show the points in the middle of the row, placed for the new total's
+    // number text.
+    const auto points = static_cast<int16_t>(Level * RemovalCount * 5);
+    CentreCursor(NumberText(Score + points), 2, 15, r);
+    Score += points;
+    SetColour(static_cast<int16_t>(IntegerPart(6.0 * RandomFraction() + 11.0)));
+    PrintLine(points);
+    if (SoundOn != 0) {
+        const auto pitch = static_cast<int16_t>(500 * RemovalCount);
+        for (int n = 0; n < 20; ++n) {
+            PlayTone(pitch, 0.2f);
+            PlayTone(50, 0.1f);
+        }
+    }
+    MoveCursor(r, 2);
+    PrintLine(WellRowBlank);
+
+    // The rows below move up one; the bottom well row takes row 21's cells.
+    ScrollWindowUp(r, 2, 20, 15, 1);
+    for (int h = r; h <= 20; ++h) {
+        for (int column = 2; column <= 15; ++column) Well[h][column] = Well[h + 1][column];
+    }
+    Lines = static_cast<int16_t>(Lines + 1);
+    BarCounter = static_cast<int16_t>(BarCounter + 2);
+
+    if (BarCounter == BarForLevelChange && Level < TopLevel) {
+        BarCounter = 0;
+        RiseDelay = static_cast<int16_t>(RiseDelay - 2);
+        Level = static_cast<int16_t>(Level + 1);
+        ShowLevelPicture(Level);
+        ShowLevel();
+        RedrawSettled();
+    } else {
+        // Two pixel rows of the bar; at the top level it climbs on over the
+        // picture and off the top of the screen, where nothing is drawn.
+        const int32_t y = 162 - static_cast<int32_t>(BarCounter);
+        DrawLine(191, y, 215, y, 3);
+        DrawLine(191, y + 1, 215, y + 1, 3);
+    }
+    if (Score > ScoreCap) Score = ScoreCap;
+    MoveCursor(13, 19);
+    PrintLine(ScoreText(Score));
+}
+
+}  // namespace
+
+void RemoveFullRows() {
+    // A row that moves up into the place just scanned is found by a later
+    // pass; four passes catch every row that one lock can fill.
+    for (int pass = 1; pass <= 4; ++pass) {
+        for (int16_t r = 1; r <= 20; ++r) {
+            if (RowIsFull(r)) RemoveRow(r);
+        }
+    }
+    RemovalCount = 0;
+}
