@@ -1,0 +1,38 @@
+// The break-key guard.  Here the break key is the interrupt signal (Ctrl-C in
+// a terminal): while the guard is installed it is ignored, and removal gives
+// back exactly the handling found at installation.  Window hosts ask
+// BreakGuardInstalled before they act on Ctrl-C or Ctrl-Break themselves.
+#include <csignal>
+
+#include "machine/lowlevel.h"
+#include "machine/services_state.h"
+
+namespace {
+
+bool installed = false;
+struct sigaction savedInterrupt {};
+
+}  // namespace
+
+void InstallBreakGuard() {
+    if (installed) return;
+    installed = true;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &savedInterrupt);
+}
+
+void RemoveBreakGuard() {
+    if (!installed) return;
+    sigaction(SIGINT, &savedInterrupt, nullptr);
+    installed = false;
+}
+
+bool BreakGuardInstalled() {
+    return installed;
+}
+
+void ResetBreakGuard() {
+    RemoveBreakGuard();
+}

@@ -1,0 +1,44 @@
+// The tick clock and the timed waits.  The count is the tick count of the time
+// of day at start plus the ticks the host has seen pass since; it counts on
+// past midnight instead of restarting at 0, so no wait or game period that
+// spans midnight can stall.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "machine/console.h"
+#include "machine/internal.h"
+#include "machine/lowlevel.h"
+#include "machine/services_state.h"
+
+namespace {
+
+// Lets the host rest until the next tick boundary (or an earlier key).
+void WaitForNextTick() {
+    Host& host = CurrentHost();
+    host.Wait(std::floor(host.Now()) + 1);
+}
+
+}  // namespace
+
+int32_t TickCount() {
+    // One reading of the host clock gives one consistent value.
+    const auto elapsed = static_cast<int64_t>(std::floor(CurrentHost().Now()));
+    return static_cast<int32_t>(static_cast<int64_t>(StartTickCount()) + elapsed);
+}
+
+void WaitTicks(int32_t n) {
+    const int64_t start = TickCount();
+    while (TickCount() < start + n) WaitForNextTick();
+}
+
+void WaitSecondsOrKey(int16_t s) {
+    // 18 ticks make a second here; the product is formed in 16 bits.
+    const auto limit = static_cast<int16_t>(s * 18);
+    const int32_t start = TickCount();
+    for (;;) {
+        // PollKey rests until the next tick by itself when no key waits.
+        if (!PollKey().empty()) return;
+        if (TickCount() - start >= static_cast<int32_t>(limit)) return;
+    }
+}
