@@ -1,5 +1,7 @@
 #include "machine/cp437.h"
 
+#include <utility>
+
 #include "machine/vga.h"
 
 // clang-format off
@@ -69,6 +71,57 @@ std::string Cp437ToUtf8(const std::string& text) {
     out.reserve(text.size());
     for (unsigned char c : text) AppendUtf8(out, Cp437ToUnicode[c]);
     return out;
+}
+
+bool Utf8ToCp437(const std::string& utf8, std::string& cp437) {
+    std::string out;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = 0;
+        size_t extra = 0;
+        if (lead < 0x80) {
+            cp = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            cp = lead & 0x1Fu;
+            extra = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            cp = lead & 0x0Fu;
+            extra = 2;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            cp = lead & 0x07u;
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + extra >= utf8.size()) return false;  // cut short
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        // Overlong forms and surrogates are not UTF-8.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        i += extra + 1;
+
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        int code = -1;
+        for (int c = 1; c < 256; ++c) {
+            if (Cp437ToUnicode[c] == cp && (c < 0x20 || c >= 0x7F)) {
+                code = c;
+                break;
+            }
+        }
+        if (code < 0) return false;
+        out += static_cast<char>(code);
+    }
+    cp437 = std::move(out);
+    return true;
 }
 
 std::string FinalTextScreen(const Vga& v) {

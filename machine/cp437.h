@@ -18,6 +18,12 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // Each byte of `text` as its code page 437 character, in UTF-8.
 std::string Cp437ToUtf8(const std::string& text);
 
+// The other way, for typed text: UTF-8 to code page 437 codes.  ASCII stays
+// as it is (control characters included); every other character becomes the
+// code whose symbol it is.  False for text that is not UTF-8 or holds a
+// character code page 437 does not have.
+bool Utf8ToCp437(const std::string& utf8, std::string& cp437);
+
 // The 25 rows of the text screen in UTF-8: each row with its trailing spaces
 // trimmed and followed by '\n', trailing empty rows dropped (a blank screen
 // gives the empty text).  Reads only the text cells, whatever the mode.

@@ -1,10 +1,7 @@
-// zymolt-sim: runs the whole program headless.  (Filled in by the sim host.)
-#include <ctime>
+// zymolt-sim: runs the whole program headless, on a virtual clock, with its
+// input from a script (see hosts/sim/runner.h and docs/zymolt-sim.md).
+#include "hosts/sim/runner.h"
 
-#include "hosts/sim/virtual_host.h"
-#include "shell/shell.h"
-
-int main() {
-    VirtualHost host;
-    return RunZymolt(host, 12 * 3600.0, "");
+int main(int argc, char** argv) {
+    return SimMain(argc, argv);
 }

@@ -4,44 +4,80 @@
 #include <cstdio>
 #include <limits>
 
+#include "machine/lowlevel.h"
+
 void VirtualHost::ScheduleKey(double tick, const std::string& keyText) {
-    events_.emplace(tick, Event{true, keyText, {}});
+    events_.emplace(tick, Event{Kind::Key, keyText, BreakKey::CtrlC, {}});
 }
 
 void VirtualHost::ScheduleText(double tick, const std::string& text) {
     for (char c : text) ScheduleKey(tick, std::string(1, c));
 }
 
+void VirtualHost::ScheduleBreak(double tick, BreakKey key) {
+    events_.emplace(tick, Event{Kind::Break, {}, key, {}});
+}
+
 void VirtualHost::ScheduleAction(double tick, std::function<void()> action) {
-    events_.emplace(tick, Event{false, {}, std::move(action)});
+    events_.emplace(tick, Event{Kind::Action, {}, BreakKey::CtrlC, std::move(action)});
 }
 
 double VirtualHost::NextEventTick() const {
     return events_.empty() ? std::numeric_limits<double>::infinity() : events_.begin()->first;
 }
 
+void VirtualHost::FlushHeldKeys() {
+    while (!heldKeys_.empty() && MachinePushKey(heldKeys_.front())) heldKeys_.pop_front();
+}
+
+void VirtualHost::Press(Event& event) {
+    if (event.kind == Kind::Key) {
+        heldKeys_.push_back(std::move(event.key));
+        FlushHeldKeys();
+        return;
+    }
+    if (BreakGuardInstalled()) {
+        // The guard swallows the break: Ctrl-C is left as an ordinary
+        // character for the program to read, Ctrl-Break leaves nothing.
+        if (event.breakKey == BreakKey::CtrlC) {
+            heldKeys_.push_back("\x03");
+            FlushHeldKeys();
+        }
+        return;
+    }
+    std::fprintf(stderr, "zymolt-sim: %s interrupted the program\n",
+                 event.breakKey == BreakKey::CtrlC ? "Ctrl-C" : "Ctrl-Break");
+    throw ProgramEnded{130};
+}
+
 void VirtualHost::DeliverKeys() {
     // Keys go to the queue in timetable order; an action due before a key
     // stops the delivery so that it still runs first, at the next wait.
-    while (!events_.empty() && events_.begin()->first <= now_ && events_.begin()->second.isKey) {
-        MachinePushKey(events_.begin()->second.key);
+    FlushHeldKeys();
+    while (!events_.empty() && events_.begin()->first <= now_ &&
+           events_.begin()->second.kind != Kind::Action) {
+        Event event = std::move(events_.begin()->second);
         events_.erase(events_.begin());
+        Press(event);
     }
 }
 
 void VirtualHost::RunDue() {
+    FlushHeldKeys();
     while (!events_.empty() && events_.begin()->first <= now_) {
         Event event = std::move(events_.begin()->second);
         events_.erase(events_.begin());
-        if (event.isKey) {
-            MachinePushKey(event.key);
-        } else if (event.action) {
-            event.action();
+        if (event.kind == Kind::Action) {
+            if (event.action) event.action();
+        } else {
+            Press(event);
         }
     }
 }
 
-void VirtualHost::Pump() { DeliverKeys(); }
+void VirtualHost::Pump() {
+    DeliverKeys();
+}
 
 void VirtualHost::Wait(double until) {
     double target = std::min(until, NextEventTick());

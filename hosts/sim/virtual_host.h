@@ -3,6 +3,7 @@
 // with it; the tests use it in-process to run procedures on the machine.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,8 +17,11 @@ struct ToneRecord {
     double duration;  // ticks
 };
 
+// The two break keys of the keyboard.
+enum class BreakKey { CtrlC, CtrlBreak };
+
 class VirtualHost : public Host {
-public:
+  public:
     // A run that has not ended by this many ticks stops: Wait throws
     // ProgramEnded{124} after a message on standard error.
     double maxTicks = 200000;
@@ -26,12 +30,19 @@ public:
     std::vector<ToneRecord> tones;
 
     // A key press (as PollKey returns it) that is waiting for the first poll
-    // at or after `tick`.
+    // at or after `tick`.  Presses that find the 15-key queue full wait, in
+    // order, until the program has made room, so a long typed text arrives
+    // whole.
     void ScheduleKey(double tick, const std::string& keyText);
     // Typed text: one key press per character, all at `tick`.
     void ScheduleText(double tick, const std::string& text);
+    // A break key pressed at `tick`, acted on at the first poll or wait at or
+    // after it.  While the program's break guard is installed, Ctrl-C arrives
+    // as character 3 and Ctrl-Break does nothing; without the guard either one
+    // interrupts the program: a message on standard error and ProgramEnded{130}.
+    void ScheduleBreak(double tick, BreakKey key);
     // Something to do at the first wait at or after `tick` (a screenshot, a
-    // break key, a check in a test).
+    // check in a test).  An action may end the run by throwing.
     void ScheduleAction(double tick, std::function<void()> action);
 
     double Now() override { return now_; }
@@ -42,15 +53,23 @@ public:
     // Ticks of the first pending event, or a huge value when none is left.
     double NextEventTick() const;
 
-private:
+  private:
+    enum class Kind { Key, Break, Action };
     struct Event {
-        bool isKey;
+        Kind kind;
         std::string key;
+        BreakKey breakKey;
         std::function<void()> action;
     };
+    // Hands one due key or break key to the keyboard.
+    void Press(Event& event);
+    // Moves held key presses into the queue while it has room.
+    void FlushHeldKeys();
     void DeliverKeys();
     void RunDue();
 
     double now_ = 0;
     std::multimap<double, Event> events_;
+    // Presses that are due but found the key queue full.
+    std::deque<std::string> heldKeys_;
 };

@@ -1,0 +1,36 @@
+// The zymolt-sim command: its options and one whole run of the program on a
+// virtual host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SimOptions {
+    std::string dir;     // empty: stay in the current directory
+    std::string script;  // empty: no input
+    std::vector<float> randomFractions;
+    bool seedGiven = false;
+    uint64_t seed = 0;
+    double startSecondsOfDay = 12 * 3600.0;
+    double maxTicks = 200000;
+    std::string tonesFile;  // empty: no tone list
+    std::vector<std::string> tail;
+    bool help = false;
+};
+
+extern const char* const SimUsage;
+
+// Reads the arguments after the program name.  False with `error` set when
+// they are wrong.
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
+
+// Parsers of single option values (false when the text is not one).
+bool ParseStartTime(const std::string& text, double& secondsOfDay);
+bool ParseRandomList(const std::string& text, std::vector<float>& fractions);
+
+// Exit status of the runner's own failures (usage, script, output files).
+constexpr int SimUsageStatus = 2;
+
+// zymolt-sim itself: returns the exit status.
+int SimMain(int argc, char** argv);
