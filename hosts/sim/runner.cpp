@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -90,8 +91,9 @@ bool ParseStartTime(const std::string& text, double& secondsOfDay) {
     const std::string ss = text.substr(second + 1);
     uint64_t h = 0, m = 0;
     double s = 0;
-    if (hh.size() > 2 || mm.size() > 2 || !ParseWholeNumber(hh, h) || !ParseWholeNumber(mm, m) ||
-        !ParseDecimal(ss, s) || ss[0] == '.' || ss.find('.') > 2)
+    const size_t secondDigits = std::min(ss.find('.'), ss.size());
+    if (hh.size() > 2 || mm.size() > 2 || secondDigits == 0 || secondDigits > 2 ||
+        !ParseWholeNumber(hh, h) || !ParseWholeNumber(mm, m) || !ParseDecimal(ss, s))
         return false;
     if (h > 23 || m > 59 || s >= 60) return false;
     secondsOfDay = static_cast<double>(h * 3600 + m * 60) + s;
