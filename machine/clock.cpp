@@ -37,8 +37,12 @@ void WaitSecondsOrKey(int16_t s) {
     const auto limit = static_cast<int16_t>(s * 18);
     const int32_t start = TickCount();
     for (;;) {
-        // PollKey rests until the next tick by itself when no key waits.
-        if (!PollKey().empty()) return;
+        // The key test comes first in every pass, so a waiting key ends the
+        // wait at once whatever s is.  Between passes the host rests until the
+        // next tick, which ends the wait at the same tick as polling without
+        // pause would.
+        if (!TakeKey().empty()) return;
         if (TickCount() - start >= static_cast<int32_t>(limit)) return;
+        WaitForNextTick();
     }
 }

@@ -73,6 +73,17 @@ int16_t DosError(int err) {
     }
 }
 
+// A missing file is "file not found" when its folder exists and "path not
+// found" when the folder itself is missing, as DOS tells them apart.
+int16_t MissingNameError(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    if (slash == std::string::npos) return ErrFileNotFound;
+    const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ErrPathNotFound;
+    return ErrFileNotFound;
+}
+
 std::string NameBuffer(const std::string& name) {
     std::string cut = name.substr(0, name.find('\0'));
     if (cut.size() > NameBufferChars) cut.resize(NameBufferChars);
@@ -88,7 +99,7 @@ int OpenForReading(const std::string& name) {
         // Non-blocking so that a named pipe cannot hang the open.
         fd = open(buffer.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -DosError(errno);
+    if (fd < 0) return errno == ENOENT ? -MissingNameError(buffer) : -DosError(errno);
 
     struct stat st {};
     if (fstat(fd, &st) != 0) {

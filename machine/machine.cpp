@@ -105,22 +105,25 @@ int MachineQueuedKeys() {
     return static_cast<int>(keyQueue.size());
 }
 
+std::string TakeKey() {
+    CurrentHost().Pump();
+    std::lock_guard<std::mutex> lock(keyMutex);
+    if (keyQueue.empty()) return "";
+    std::string key = std::move(keyQueue.front());
+    keyQueue.pop_front();
+    return key;
+}
+
 std::string PollKey() {
-    Host& host = CurrentHost();
-    host.Pump();
-    {
-        std::lock_guard<std::mutex> lock(keyMutex);
-        if (!keyQueue.empty()) {
-            std::string key = std::move(keyQueue.front());
-            keyQueue.pop_front();
-            return key;
-        }
+    std::string key = TakeKey();
+    if (key.empty()) {
+        // Every caller polls in a loop, so let the host rest until the next
+        // tick boundary or the next key: a real host sleeps instead of
+        // spinning, and a virtual clock moves on.
+        Host& host = CurrentHost();
+        host.Wait(std::floor(host.Now()) + 1);
     }
-    // Nothing waits.  Every caller polls in a loop, so let the host rest until
-    // the next tick boundary or the next key: a real host sleeps instead of
-    // spinning, and a virtual clock moves on.
-    host.Wait(std::floor(host.Now()) + 1);
-    return "";
+    return key;
 }
 
 // ---- Sound ----------------------------------------------------------------

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The tick count and the time of day at the moment MachineStart ran.
 int32_t StartTickCount();
 double StartSecondsOfDay();
+
+// The oldest waiting key press, removed from the queue, or "" when none
+// waits.  Unlike PollKey it never lets the host rest.
+std::string TakeKey();
 
 // Text file number 1: ResetTextFiles closes whatever is open without saving
 // (used when the machine starts); AbandonTextFile drops a save in progress so

@@ -132,10 +132,21 @@ std::string BaseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The failure name of an open that failed with `err`; a missing folder is
+// told apart from a missing file.
+std::string OpenFailureName(const std::string& name, int err) {
+    if (err == ENOENT) {
+        struct stat st {};
+        const std::string folder = FolderOf(name);
+        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Path not found";
+    }
+    return OpenFailureName(err);
+}
+
 void OpenForReading(const std::string& name) {
     // Non-blocking so that a named pipe in the folder cannot hang the open.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) ServiceFailure(OpenFailureName(errno));
+    if (fd < 0) ServiceFailure(OpenFailureName(name, errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool isDir = S_ISDIR(st.st_mode);
@@ -186,7 +197,7 @@ void OpenForWriting(const std::string& name) {
     if (fd < 0) {
         const int err = errno;
         tempPath.clear();
-        ServiceFailure(OpenFailureName(err));
+        ServiceFailure(OpenFailureName(name, err));
     }
     // The new file keeps the permissions of the one it replaces.
     if (exists) fchmod(fd, target.st_mode & 07777);
