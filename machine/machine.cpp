@@ -129,7 +129,8 @@ std::string PollKey() {
 // ---- Sound ----------------------------------------------------------------
 
 void PlayTone(int16_t frequency, float durationTicks) {
-    if (frequency < 37 || !(durationTicks >= 0)) ServiceFailure("Illegal function call");
+    if (frequency < 37 || !std::isfinite(durationTicks) || durationTicks < 0)
+        ServiceFailure("Illegal function call");
     if (durationTicks == 0) return;
     Host& host = CurrentHost();
     double start = host.Now();

@@ -137,7 +137,7 @@ TEST_F(ClockTest, IllegalTonesEndTheProgram) {
     const struct {
         int16_t frequency;
         float duration;
-    } cases[] = {{36, 1}, {0, 1}, {-5, 1}, {440, -0.1f}, {440, NAN}};
+    } cases[] = {{36, 1}, {0, 1}, {-5, 1}, {440, -0.1f}, {440, NAN}, {440, INFINITY}};
     for (const auto& c : cases) {
         MachineStart(host, 0, "");
         EXPECT_EQ(RunToEnd([&] { PlayTone(c.frequency, c.duration); }), 1)
