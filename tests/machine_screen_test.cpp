@@ -132,6 +132,18 @@ TEST_F(ScreenTest, PrintLineOnRow24ScrollsRowsOneTo24AndLeavesRow25) {
     EXPECT_EQ(TextRow(23), "c");
     EXPECT_EQ(TextRow(24), "");
     EXPECT_EQ(CursorRow(), 24);
+
+    // Output on row 25 stays there; the line break carries on at the bottom
+    // of the scrolling area.
+    SetScreenMode(0);
+    FillTextScreen();
+    MoveCursor(25, 1);
+    PrintLine("z");
+    EXPECT_EQ(TextRow(25), "z" + std::string(79, 'Y'));
+    EXPECT_EQ(TextRow(23), std::string(80, 'X'));
+    EXPECT_EQ(TextRow(24), "");
+    EXPECT_EQ(CursorRow(), 24);
+    EXPECT_EQ(CursorColumn(), 1);
 }
 
 TEST_F(ScreenTest, PrintLineScrollInGraphicsModeMovesEightPixelRows) {
