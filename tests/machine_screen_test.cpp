@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/console.h"
@@ -559,6 +561,29 @@ TEST_F(ScreenTest, TeletypeWriteHandlesControlBytesWrapAndScroll) {
     EXPECT_EQ(TextRow(1), "linX");
     EXPECT_EQ(TextRow(24), "last");
     EXPECT_EQ(TextRow(25), "next");
+}
+
+// A host presents the display only when VgaVersion moved, so every service
+// that changes what is shown must count its change.
+TEST_F(ScreenTest, EveryDisplayChangeIsCounted) {
+    const uint8_t rgb[3] = {1, 2, 3};
+    const std::pair<const char*, std::function<void()>> services[] = {
+        {"SetScreenMode", [] { SetScreenMode(13); }},
+        {"ClearScreen", [] { ClearScreen(); }},
+        {"PrintLine", [] { PrintLine("x"); }},
+        {"SetPixel", [] { SetPixel(1, 1, 4); }},
+        {"DrawLine", [] { DrawLine(0, 0, 9, 9, 4); }},
+        {"ScrollWindowUp", [] { ScrollWindowUp(1, 1, 5, 5, 1); }},
+        {"ScrollWindowDown", [] { ScrollWindowDown(1, 1, 5, 5, 1); }},
+        {"SetPaletteBlock", [&] { SetPaletteBlock(3, 1, rgb); }},
+        {"SetScreenMode 0", [] { SetScreenMode(0); }},
+        {"TeletypeWrite", [] { TeletypeWrite("x"); }},
+    };
+    for (const auto& [name, call] : services) {
+        const uint32_t before = VgaVersion.load();
+        call();
+        EXPECT_NE(VgaVersion.load(), before) << name;
+    }
 }
 
 TEST_F(ScreenTest, VideoStateNamesTheBiosMode) {
