@@ -152,6 +152,50 @@ TEST_F(StartUpTest, MissingFileStopsInTheTextScreen) {
     EXPECT_TRUE(host.tones.empty());
 }
 
+// Menu "1": level, a game ended at once with Esc, the new-entry step and the
+// high-score screen, then the title again.  Place 10 holds a negative score,
+// so even the empty game's 0 earns a place.
+TEST_F(StartUpTest, GameFromTheMenuEndsOnTheHighScoreScreen) {
+    std::string table = dir.Read("ZYMOLT.DA4");
+    // Place 10's four lines are the last four; its score line is the second.
+    std::vector<size_t> ends;
+    for (size_t at = 0; (at = table.find("\r\n", at)) != std::string::npos; at += 2)
+        ends.push_back(at);
+    ASSERT_EQ(ends.size(), 40u);
+    table.replace(ends[36] + 2, ends[37] - ends[36] - 2, "-1 ");
+    dir.Write("ZYMOLT.DA4", table);
+
+    std::string header, newEntry, afterKey;
+    host.ScheduleText(400, "1");
+    host.ScheduleText(450, "x05");  // only a digit from 1 to 9 picks the level
+    host.ScheduleKey(500, "\x1b");
+    host.ScheduleText(550, "ME\r");
+    host.ScheduleAction(600, [&] {
+        header = GraphicsRow(10);
+        newEntry = GraphicsRow(12 + 9);
+    });
+    host.ScheduleText(620, "2");  // ends the high-score wait, not a menu key
+    host.ScheduleAction(650, [&] { afterKey = GraphicsRow(10); });
+    host.ScheduleText(700, "3");
+    EXPECT_EQ(Run("/q"), 0);
+
+    // The picture shows around the printed cells.
+    ASSERT_GE(header.size(), 37u);
+    EXPECT_EQ(header.substr(2, 35), "Player:    Score:     Level: Lines:");
+    ASSERT_GE(newEntry.size(), 32u);
+    EXPECT_EQ(newEntry.substr(2, 2), "ME");
+    EXPECT_EQ(newEntry.substr(12, 3), " 0 ");
+    EXPECT_EQ(newEntry.substr(23, 3), " 5 ");
+    EXPECT_EQ(newEntry.substr(30, 3), " 0 ");
+    EXPECT_NE(afterKey, header);
+    EXPECT_EQ(Level, 5);
+    // The saved table has the new entry in place 10 and the old one is gone.
+    const std::string saved = dir.Read("ZYMOLT.DA4");
+    EXPECT_NE(saved.find("\r\nME\r\n 0 \r\n 5 \r\n 0 \r\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("-1 "), std::string::npos);
+    EXPECT_GE(host.Now(), 700);
+}
+
 // ---- End to end through zymolt-sim -----------------------------------------
 
 std::vector<std::string> ToneFileFrequencies(const fs::path& file) {
