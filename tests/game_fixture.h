@@ -1,0 +1,118 @@
+// Shared by the game's tests: a machine in graphics mode 13 with the delivered
+// piece set loaded, a scratch folder as the current directory, and helpers to
+// prepare wells and read the character grid.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "machine/console.h"
+#include "machine/sim_controls.h"
+#include "machine/vga.h"
+#include "shell/tables.h"
+#include "tests/support/machine_fixture.h"
+
+inline std::string DeliveredPieceSet() {
+    std::ifstream in(std::filesystem::path(ZYMOLT_SOURCE_DIR) / "data" / "PIECE.DAT",
+                     std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The delivered file split at its CR LF line ends.
+inline std::vector<std::string> DeliveredPieceLines() {
+    std::vector<std::string> lines;
+    const std::string text = DeliveredPieceSet();
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+inline std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
+class GameTest : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        ClearRandomControls();
+        scratch.Write("PIECE.DAT", DeliveredPieceSet());
+        LoadPieceSet();
+        SetScreenMode(13);
+        SoundOn = 0;
+        Level = 1;
+        RiseDelay = 20;
+        Score = 0;
+        Lines = 0;
+        BarCounter = 0;
+        RemovalCount = 0;
+        CurrentPiece = 0;
+        CurrentRotation = 1;
+        BoxRow = 21;
+        BoxColumn = 6;
+    }
+    void TearDown() override { ClearRandomControls(); }
+
+    // Fills row r of the well (columns 2..15) except the listed columns, and
+    // draws the blocks so that the screen matches the well.
+    void FillRow(int r, const std::vector<int>& gaps = {}) {
+        for (int c = 2; c <= 15; ++c) {
+            bool gap = false;
+            for (int g : gaps) gap = gap || g == c;
+            if (!gap) Block(r, c);
+        }
+    }
+    void Block(int r, int c) {
+        Well[r][c] = -1;
+        SetColour(16);
+        MoveCursor(static_cast<int16_t>(r), static_cast<int16_t>(c));
+        PrintLine(std::string(1, static_cast<char>(219)));
+    }
+    // The character and colour shown in a cell of the grid.
+    int CellChar(int row, int column) const {
+        int ch = 0, colour = 0;
+        RecogniseCell(vga, row, column, ch, colour);
+        return ch;
+    }
+    int CellColour(int row, int column) const {
+        int ch = 0, colour = 0;
+        RecogniseCell(vga, row, column, ch, colour);
+        return colour;
+    }
+    // The well columns 2..15 of a row: '#' for a settled block, '.' for empty.
+    static std::string WellRow(int r) {
+        std::string s;
+        for (int c = 2; c <= 15; ++c) s += Well[r][c] == -1 ? '#' : (Well[r][c] == 0 ? '.' : '?');
+        return s;
+    }
+    // The same columns of the screen: '#' for a full block, '.' for a blank
+    // cell, the character itself otherwise.
+    std::string ScreenRow(int r) const {
+        std::string s;
+        for (int c = 2; c <= 15; ++c) {
+            const int ch = CellChar(r, c);
+            s += ch == 219 ? '#' : ch == ' ' ? '.' : ch < 0 ? '?' : static_cast<char>(ch);
+        }
+        return s;
+    }
+
+    ScratchDir scratch;
+};

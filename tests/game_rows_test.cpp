@@ -1,0 +1,235 @@
+// Removing full rows: points, lines, the progress bar, the level and the score
+// shown beside the well; the score text and centring.
+#include "tests/game_fixture.h"
+
+namespace {
+
+// -1 when every pixel of the bar's width on pixel row y is colour 3, 0 when
+// none is.
+int BarRow(int y) {
+    int lit = 0;
+    for (int x = 191; x <= 215; ++x) lit += vga.pixels[y][x] == 3;
+    return lit == 25 ? -1 : lit == 0 ? 0 : lit;
+}
+
+class GameRowsTest : public GameTest {
+  protected:
+    void ExpectScreenMatchesWell() {
+        for (int r = 3; r <= 20; ++r) EXPECT_EQ(ScreenRow(r), WellRow(r)) << "row " << r;
+    }
+};
+
+}  // namespace
+
+TEST_F(GameRowsTest, OneToFourRowsAtOneLock) {
+    struct Case {
+        int16_t level;
+        int rows;
+        int32_t points;
+    };
+    const Case cases[] = {
+        {1, 1, 5}, {1, 2, 15}, {1, 3, 30}, {1, 4, 50}, {3, 1, 15}, {3, 4, 150}, {9, 4, 450},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.rows << " rows");
+        ClearWell();
+        ClearScreen();
+        Level = c.level;
+        RiseDelay = static_cast<int16_t>(22 - 2 * c.level);
+        Score = 0;
+        Lines = 0;
+        BarCounter = 0;
+        // The full rows sit at the bottom; a partial row above them stays.
+        FillRow(15, {7});
+        for (int r = 0; r < c.rows; ++r) FillRow(20 - r);
+        RemoveFullRows();
+        EXPECT_EQ(Score, c.points);
+        EXPECT_EQ(Lines, c.rows);
+        EXPECT_EQ(BarCounter, 2 * c.rows);
+        EXPECT_EQ(RemovalCount, 0);
+        EXPECT_EQ(Level, c.level);
+        EXPECT_EQ(WellRow(15), "#####.########");
+        for (int r = 16; r <= 20; ++r) EXPECT_EQ(WellRow(r), "..............");
+        ExpectScreenMatchesWell();
+        // Two pixel rows of bar per removed row, from y 160 upwards.
+        for (int y = 162 - 2 * c.rows; y <= 161; ++y) EXPECT_EQ(BarRow(y), -1) << "y " << y;
+        EXPECT_EQ(BarRow(161 - 2 * c.rows), 0);
+        EXPECT_EQ(BarRow(162), 0);
+        EXPECT_EQ(GraphicsRow(13).substr(18), ScoreText(c.points));
+    }
+}
+
+TEST_F(GameRowsTest, RowsBelowMoveUpAndTheBottomRowTakesRow21) {
+    FillRow(9, {2, 3});
+    FillRow(10);
+    FillRow(11);
+    FillRow(12, {4});
+    Block(14, 9);
+    Block(21, 3);  // below the well, left by a piece that locked low
+    Block(21, 4);
+    FillRow(20);
+    RemoveFullRows();
+    EXPECT_EQ(Score, 5 + 10 + 15);
+    EXPECT_EQ(Lines, 3);
+    EXPECT_EQ(WellRow(9), "..############") << "rows above stay";
+    EXPECT_EQ(WellRow(10), "##.###########") << "row 12 moved up two rows";
+    EXPECT_EQ(WellRow(12), ".......#......") << "row 14 moved up two rows";
+    EXPECT_EQ(WellRow(17), "..............");
+    // Row 20 took row 21's blocks at every removal, and row 21 kept its own.
+    for (int r = 18; r <= 21; ++r) EXPECT_EQ(WellRow(r), ".##...........") << "row " << r;
+    for (int r = 3; r <= 17; ++r) EXPECT_EQ(ScreenRow(r), WellRow(r)) << "row " << r;
+    // The screen scrolls only the well's rows: what came up from row 21 is in
+    // the table but not drawn there.
+    for (int r = 18; r <= 20; ++r) EXPECT_EQ(ScreenRow(r), "..............") << "row " << r;
+}
+
+TEST_F(GameRowsTest, TheFirstRowsPointsAreCentredForTheNewTotal) {
+    // Sound on: the tones give a moment to look at the points before they go.
+    SoundOn = -1;
+    FillRow(20);
+    std::string shown;
+    int colour = 0;
+    host.ScheduleAction(host.Now() + 0.15, [&] {
+        shown = GraphicsRow(20);
+        colour = CellColour(20, 8);
+    });
+    RemoveFullRows();
+    EXPECT_EQ(shown, "       5") << "the digit stands in column 8";
+    EXPECT_GE(colour, 11);
+    EXPECT_LE(colour, 16);
+    EXPECT_EQ(ScreenRow(20), "..............") << "the points are erased";
+    // Twenty pairs of tones for the first row.
+    ASSERT_EQ(host.tones.size(), 40u);
+    for (size_t n = 0; n < 40; n += 2) {
+        EXPECT_EQ(host.tones[n].frequency, 500);
+        EXPECT_DOUBLE_EQ(host.tones[n].duration, static_cast<double>(0.2f));
+        EXPECT_EQ(host.tones[n + 1].frequency, 50);
+    }
+    // The score is printed in the colour of the points.
+    EXPECT_EQ(GraphicsRow(13).substr(18), "5");
+    EXPECT_EQ(CellColour(13, 19), colour);
+}
+
+TEST_F(GameRowsTest, SecondRowOfALockSoundsHigher) {
+    SoundOn = -1;
+    FillRow(19);
+    FillRow(20);
+    RemoveFullRows();
+    ASSERT_EQ(host.tones.size(), 80u);
+    EXPECT_EQ(host.tones[40].frequency, 1000);
+}
+
+TEST_F(GameRowsTest, TheNineteenthRowChangesTheLevelInMidRemoval) {
+    Level = 3;
+    RiseDelay = 16;
+    BarCounter = 36;  // 18 rows since the last change
+    Lines = 18;
+    Block(17, 5);
+    FillRow(19);
+    FillRow(20);
+    RemoveFullRows();
+    EXPECT_EQ(Level, 4);
+    EXPECT_EQ(RiseDelay, 14);
+    EXPECT_EQ(Score, 3 * 1 * 5 + 4 * 2 * 5) << "the second row scores at the new level";
+    EXPECT_EQ(Lines, 20);
+    EXPECT_EQ(BarCounter, 2);
+    EXPECT_EQ(GraphicsRow(14).substr(23), " 4");
+    EXPECT_EQ(CellColour(14, 25), 13);
+    EXPECT_EQ(WellRow(17), "...#..........") << "rows above the removed ones stay";
+}
+
+TEST_F(GameRowsTest, LevelChangeRedrawsTheSettledBlocksAndTheScoreColour) {
+    struct Case {
+        const char* what;
+        bool blockLeft;
+        int wantScoreColour;
+    };
+    const Case cases[] = {
+        {"with settled blocks left", true, 16},
+        {"with an empty well", false, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWell();
+        ClearScreen();
+        Level = 3;
+        RiseDelay = 16;
+        BarCounter = 36;
+        Score = 0;
+        if (c.blockLeft) {
+            Well[5][9] = -1;  // settled, but not on screen (a picture covered it)
+        }
+        FillRow(20);
+        RemoveFullRows();
+        EXPECT_EQ(Level, 4);
+        EXPECT_EQ(BarCounter, 0);
+        if (c.blockLeft) {
+            EXPECT_EQ(CellChar(5, 9), 219);
+            EXPECT_EQ(CellColour(5, 9), 16);
+        }
+        EXPECT_EQ(GraphicsRow(13).substr(18), "15");
+        EXPECT_EQ(CellColour(13, 19), c.wantScoreColour);
+        // No bar step was drawn for the row that changed the level.
+        for (int y = 120; y <= 170; ++y) EXPECT_EQ(BarRow(y), 0);
+    }
+}
+
+TEST_F(GameRowsTest, TheBarKeepsClimbingAtLevelTen) {
+    struct Case {
+        int16_t barBefore;
+        int wantTop;  // first of the two pixel rows drawn; below 0 draws nothing
+    };
+    const Case cases[] = {{36, 124}, {158, 2}, {160, 0}, {170, -10}, {400, -240}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barBefore);
+        ClearWell();
+        ClearScreen();
+        Level = 10;
+        RiseDelay = 2;
+        BarCounter = c.barBefore;
+        Score = 0;
+        FillRow(20);
+        RemoveFullRows();
+        EXPECT_EQ(Level, 10);
+        EXPECT_EQ(RiseDelay, 2);
+        EXPECT_EQ(BarCounter, c.barBefore + 2);
+        EXPECT_EQ(Score, 50);
+        for (int y = 0; y < 200; ++y) {
+            const bool drawn = y == c.wantTop || y == c.wantTop + 1;
+            EXPECT_EQ(BarRow(y), drawn ? -1 : 0) << "y " << y;
+        }
+    }
+}
+
+TEST_F(GameRowsTest, TheScoreStopsAtTheCap) {
+    Score = 1999999999;
+    FillRow(20);
+    RemoveFullRows();
+    EXPECT_EQ(Score, 2000000000);
+    EXPECT_EQ(GraphicsRow(13).substr(18), "2OOOOOOOOO");
+    FillRow(20);
+    RemoveFullRows();
+    EXPECT_EQ(Score, 2000000000);
+}
+
+TEST(GameScoreText, ZerosAreLettersAndNoSpacesAround) {
+    struct Case {
+        int32_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "O"},       {5, "5"},     {105, "1O5"},
+        {123, "123"},   {-10, "-1O"}, {2000000000, "2OOOOOOOOO"},
+        {1000, "1OOO"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScoreText(c.value), c.text) << c.value;
+}
+
+TEST_F(GameTest, CentreCursorBetweenTheWellColumns) {
+    const int16_t want[] = {8, 7, 6, 6, 6, 5, 4, 4, 4, 3, 2};
+    for (int length = 1; length <= 11; ++length) {
+        CentreCursor(std::string(static_cast<size_t>(length), 'x'), 2, 15, 9);
+        EXPECT_EQ(CursorColumn(), want[length - 1]) << "length " << length;
+        EXPECT_EQ(CursorRow(), 9);
+    }
+}
