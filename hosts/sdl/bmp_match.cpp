@@ -1,0 +1,58 @@
+// zymolt-bmp-match: does a screenshot show a picture?  Compares the colours
+// of the screenshot with those of the picture file at the top-left corner,
+// allowing for the 6-bit palette of the display.
+//
+//   zymolt-bmp-match SCREENSHOT.bmp PICTURE.bmp
+// Exit status 0 when at least 99% of the picture's pixels match, else 1
+// (2 when a file cannot be read).
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+SDL_Surface* LoadRgb(const char* path) {
+    SDL_Surface* loaded = SDL_LoadBMP(path);
+    if (!loaded) return nullptr;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return rgb;
+}
+
+uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
+    return static_cast<const uint32_t*>(s->pixels)[static_cast<int64_t>(y) * (s->pitch / 4) + x];
+}
+
+bool Close(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (std::abs(d) > 4) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zymolt-bmp-match SCREENSHOT.bmp PICTURE.bmp\n");
+        return 2;
+    }
+    SDL_Surface* shot = LoadRgb(argv[1]);
+    SDL_Surface* picture = LoadRgb(argv[2]);
+    if (!shot || !picture) {
+        std::fprintf(stderr, "zymolt-bmp-match: %s\n", SDL_GetError());
+        return 2;
+    }
+    const int width = std::min(shot->w, picture->w);
+    const int height = std::min(shot->h, picture->h);
+    long matching = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (Close(PixelAt(shot, x, y), PixelAt(picture, x, y))) ++matching;
+    const long total = static_cast<long>(picture->w) * picture->h;
+    std::printf("%ld of %ld pixels match\n", matching, total);
+    return matching * 100 >= total * 99 ? 0 : 1;
+}

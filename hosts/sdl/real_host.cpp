@@ -1,0 +1,65 @@
+#include "hosts/sdl/real_host.h"
+
+#include <cmath>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds from the start to elapsed tick `ticks` (65,536 / 1,193,182 s
+// each), rounded up so that the clock has reached the tick on waking.
+Clock::duration TicksToDuration(double ticks) {
+    const double ns = std::ceil(ticks * 65536.0 * 1e9 / 1193182.0);
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(static_cast<int64_t>(ns)));
+}
+
+}  // namespace
+
+RealHost::RealHost() : start_(Clock::now()) {}
+
+double RealHost::SecondsSinceStart() const {
+    return std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
+double RealHost::Now() {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
+    return static_cast<double>(ns.count()) * 1193182.0 / (65536.0 * 1e9);
+}
+
+void RealHost::Wait(double until) {
+    if (!(until > 0)) return;
+    const double capped = std::min(until, 1e12);  // far beyond any run; keeps the sum finite
+    const auto deadline = start_ + TicksToDuration(capped);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // A key that came while the program was busy also ends this wait: the
+    // program may have looked at the queue just before it arrived.
+    wake_.wait_until(lock, deadline, [&] { return keysPushed_ != keysSeen_; });
+    keysSeen_ = keysPushed_;
+}
+
+bool RealHost::PushKey(const std::string& keyText) {
+    const bool queued = MachinePushKey(keyText);
+    if (queued) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++keysPushed_;
+        }
+        wake_.notify_one();
+    }
+    return queued;
+}
+
+void RealHost::Tone(double start, int frequency, double duration) {
+    ToneTimeline* timeline = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        timeline = timeline_;
+    }
+    if (timeline) timeline->Add(SpeakerTone{start, frequency, duration});
+}
+
+void RealHost::ConnectTimeline(ToneTimeline* timeline) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    timeline_ = timeline;
+}

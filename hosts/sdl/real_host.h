@@ -1,0 +1,46 @@
+// The host on the real clock: the program runs on its own thread against
+// this, while the window's thread feeds it keys and plays its tones.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "hosts/sdl/synth.h"
+#include "machine/host.h"
+
+class RealHost : public Host {
+  public:
+    RealHost();
+
+    // Ticks since the start, from the monotonic clock: every tick boundary is
+    // computed from the start, so no error builds up.
+    double Now() override;
+    // Sleeps until the real time of `until` or until a key arrives.
+    void Wait(double until) override;
+    // Keys are pushed by the window's thread; there is nothing to fetch.
+    void Pump() override {}
+    void Tone(double start, int frequency, double duration) override;
+
+    // From the window's thread: queues one key press (false when the queue
+    // was full and the press dropped) and wakes the program if it waits.
+    bool PushKey(const std::string& keyText);
+
+    // The seconds since the start on the same clock (for the audio device).
+    double SecondsSinceStart() const;
+    std::chrono::steady_clock::time_point Start() const { return start_; }
+
+    // Where the tones go; none until the audio device is open (the program
+    // keeps its timing without one).
+    void ConnectTimeline(ToneTimeline* timeline);
+
+  private:
+    const std::chrono::steady_clock::time_point start_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    uint64_t keysPushed_ = 0;  // presses so far, under mutex_
+    uint64_t keysSeen_ = 0;    // presses a Wait has already returned for
+    ToneTimeline* timeline_ = nullptr;
+};

@@ -1,0 +1,269 @@
+// ZYMOLT.EXE: the game in a window.  The program runs on a thread of its own
+// against the real clock; this thread owns SDL: the window, the keyboard,
+// presenting the in-memory screen, and the audio device.
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "hosts/sdl/keymap.h"
+#include "hosts/sdl/presenter.h"
+#include "hosts/sdl/real_host.h"
+#include "hosts/sdl/speaker.h"
+#include "machine/cp437.h"
+#include "machine/lowlevel.h"
+#include "machine/vga.h"
+#include "shell/shell.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int DefaultWidth = 960;
+constexpr int DefaultHeight = 720;
+
+// Set by the program's thread when the program has ended.
+std::atomic<bool> programEnded{false};
+std::atomic<int> programStatus{0};
+Uint32 programEndedEvent = 0;
+
+// Optional records for measuring and testing the host, named by environment
+// variables: ZYMOLT_SCREENSHOT (a BMP of the last presented frame, replaced
+// at every present) and ZYMOLT_HOST_LOG (times of key presses and presents).
+const char* screenshotPath = nullptr;
+std::FILE* hostLog = nullptr;
+
+void LogEvent(const RealHost& host, const char* what) {
+    if (!hostLog) return;
+    std::fprintf(hostLog, "%.3f %s\n", host.SecondsSinceStart() * 1000.0, what);
+    std::fflush(hostLog);
+}
+
+void SaveScreenshot(const uint32_t* pixels, int width, int height) {
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!frame) return;
+    // Written beside and renamed, so a reader never sees half a file.
+    const std::string partial = std::string(screenshotPath) + ".part";
+    if (SDL_SaveBMP(frame, partial.c_str()) == 0) std::rename(partial.c_str(), screenshotPath);
+    SDL_FreeSurface(frame);
+}
+
+// Seconds since local midnight, with fractions.
+double SecondsOfDayNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double fraction =
+        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(t)).count();
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+// Ends the process at once, the program's thread wherever it is: nothing of
+// the program runs any more, so none of its files is touched.
+[[noreturn]] void EndAtOnce(int status) {
+    CloseSpeaker();
+    SDL_Quit();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+class Window {
+  public:
+    Window(SDL_Window* window, std::unique_ptr<Presenter> presenter, RealHost& host)
+        : window_(window), presenter_(std::move(presenter)), host_(host) {
+        SDL_DisplayMode mode{};
+        int refresh = 60;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) == 0 &&
+            mode.refresh_rate > 0)
+            refresh = mode.refresh_rate;
+        frameInterval_ = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / refresh));
+    }
+
+    // Runs until the program ends (or the process ends on a closed window or
+    // a break key).
+    void Run() {
+        Clock::time_point nextFrame = Clock::now();
+        while (!programEnded.load()) {
+            const auto now = Clock::now();
+            auto wakeAt = nextFrame;
+            // Right after a key, look at the screen every millisecond so the
+            // program's answer shows at once.
+            if (now < eagerUntil_) wakeAt = std::min(wakeAt, now + std::chrono::milliseconds(1));
+            const auto waitMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(waitMs, 1)))) {
+                Handle(event);
+                while (SDL_PollEvent(&event)) Handle(event);
+            }
+            if (Clock::now() >= nextFrame && PresentIfChanged()) {
+                nextFrame = Clock::now() + frameInterval_;
+            }
+        }
+    }
+
+  private:
+    void Handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT:
+                EndAtOnce(0);
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) EndAtOnce(0);
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESTORED)
+                    redraw_ = true;
+                break;
+            case SDL_KEYDOWN: {
+                const KeyResult r = MapKeyDown(event.key.keysym.sym, event.key.keysym.mod,
+                                               event.key.repeat != 0, BreakGuardInstalled());
+                if (r.action == KeyAction::Queue) Queue(r.text);
+                if (r.action == KeyAction::ToggleFullScreen) ToggleFullScreen();
+                if (r.action == KeyAction::Interrupt) {
+                    std::fprintf(stderr, "zymolt: interrupted\n");
+                    EndAtOnce(130);
+                }
+                break;
+            }
+            case SDL_TEXTINPUT:
+                // One key press per character.
+                for (char c : TextInputToKeys(event.text.text)) Queue(std::string(1, c));
+                break;
+            default:
+                break;
+        }
+    }
+
+    void Queue(const std::string& keyText) {
+        // A full queue drops the press, as the keyboard buffer does.
+        if (host_.PushKey(keyText)) LogEvent(host_, "key");
+        eagerUntil_ = Clock::now() + std::chrono::milliseconds(10);
+    }
+
+    void ToggleFullScreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        redraw_ = true;
+    }
+
+    // Presents the screen when it has changed since the last present (or the
+    // window needs drawing again).  True when it presented.
+    bool PresentIfChanged() {
+        const uint32_t version = VgaVersion.load();
+        if (version == shownVersion_ && !redraw_ && shownAny_) return false;
+        {
+            std::lock_guard<std::mutex> lock(VgaMutex);
+            copy_ = vga;
+        }
+        int width = 0, height = 0;
+        RenderVga(copy_, frame_.get(), width, height);
+        if (!presenter_->Present(frame_.get(), width, height)) {
+            std::fprintf(stderr, "zymolt: cannot show the screen: %s\n", SDL_GetError());
+        }
+        if (screenshotPath) SaveScreenshot(frame_.get(), width, height);
+        LogEvent(host_, "present");
+        shownVersion_ = version;
+        shownAny_ = true;
+        redraw_ = false;
+        return true;
+    }
+
+    SDL_Window* window_;
+    std::unique_ptr<Presenter> presenter_;
+    RealHost& host_;
+    Clock::duration frameInterval_{};
+    Clock::time_point eagerUntil_{};
+    uint32_t shownVersion_ = 0;
+    bool shownAny_ = false;
+    bool redraw_ = true;
+    Vga copy_;
+    std::unique_ptr<uint32_t[]> frame_ = std::make_unique<uint32_t[]>(MaxRenderPixels);
+};
+
+std::string JoinArguments(int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The break keys and the interrupt signal are the machine's business.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const PresenterKind kind = ChoosePresenter();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr,
+                     "zymolt: no display available (set DISPLAY or WAYLAND_DISPLAY to a running "
+                     "display): %s\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("Zymolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          DefaultWidth, DefaultHeight, SDL_WINDOW_RESIZABLE);
+    std::unique_ptr<Presenter> presenter;
+    if (window) presenter = MakePresenter(kind, window);
+    if (!presenter) {
+        std::fprintf(stderr, "zymolt: cannot open the window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    screenshotPath = std::getenv("ZYMOLT_SCREENSHOT");
+    if (screenshotPath && !*screenshotPath) screenshotPath = nullptr;
+    if (const char* logPath = std::getenv("ZYMOLT_HOST_LOG"); logPath && *logPath)
+        hostLog = std::fopen(logPath, "w");
+    SDL_StartTextInput();
+
+    RealHost host;
+    std::unique_ptr<ToneTimeline> timeline = OpenSpeaker(host);
+    programEndedEvent = SDL_RegisterEvents(1);
+
+    const std::string tail = JoinArguments(argc, argv);
+    const double secondsOfDay = SecondsOfDayNow();
+    std::thread program([&] {
+        int status = 1;
+        try {
+            status = RunZymolt(host, secondsOfDay, tail);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zymolt: %s\n", e.what());
+        }
+        programStatus.store(status);
+        programEnded.store(true);
+        // Wakes the window's thread.
+        SDL_Event ended{};
+        ended.type = programEndedEvent;
+        SDL_PushEvent(&ended);
+    });
+
+    {
+        Window view(window, std::move(presenter), host);
+        view.Run();
+    }
+    program.join();
+
+    // The program has ended: the window goes, and the final text screen is
+    // left on standard output.
+    CloseSpeaker();
+    timeline.reset();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    if (vga.mode == 0) {
+        const std::string text = FinalTextScreen(vga);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    }
+    if (hostLog) std::fclose(hostLog);
+    return programStatus.load();
+}

@@ -1,0 +1,132 @@
+#include "hosts/sdl/keymap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    SDL_Keycode key;
+    uint16_t modifiers;
+    KeyAction action;
+    std::string text;
+};
+
+std::string Ext(int scan) {
+    return ExtendedKey(scan);
+}
+
+TEST(KeyMap, KeyDownTable) {
+    const KeyCase cases[] = {
+        {"Esc", SDLK_ESCAPE, KMOD_NONE, KeyAction::Queue, "\x1b"},
+        {"Enter", SDLK_RETURN, KMOD_NONE, KeyAction::Queue, "\r"},
+        {"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, KeyAction::Queue, "\r"},
+        {"Backspace", SDLK_BACKSPACE, KMOD_NONE, KeyAction::Queue, "\b"},
+        {"Tab", SDLK_TAB, KMOD_NONE, KeyAction::Queue, "\t"},
+        {"Up", SDLK_UP, KMOD_NONE, KeyAction::Queue, Ext(72)},
+        {"Down", SDLK_DOWN, KMOD_NONE, KeyAction::Queue, Ext(80)},
+        {"Left", SDLK_LEFT, KMOD_NONE, KeyAction::Queue, Ext(75)},
+        {"Right", SDLK_RIGHT, KMOD_NONE, KeyAction::Queue, Ext(77)},
+        {"shifted Right", SDLK_RIGHT, KMOD_LSHIFT, KeyAction::Queue, Ext(77)},
+        {"Home", SDLK_HOME, KMOD_NONE, KeyAction::Queue, Ext(71)},
+        {"End", SDLK_END, KMOD_NONE, KeyAction::Queue, Ext(79)},
+        {"PgUp", SDLK_PAGEUP, KMOD_NONE, KeyAction::Queue, Ext(73)},
+        {"PgDn", SDLK_PAGEDOWN, KMOD_NONE, KeyAction::Queue, Ext(81)},
+        {"Ins", SDLK_INSERT, KMOD_NONE, KeyAction::Queue, Ext(82)},
+        {"Del", SDLK_DELETE, KMOD_NONE, KeyAction::Queue, Ext(83)},
+        {"F1", SDLK_F1, KMOD_NONE, KeyAction::Queue, Ext(59)},
+        {"F10", SDLK_F10, KMOD_NONE, KeyAction::Queue, Ext(68)},
+        {"F11", SDLK_F11, KMOD_NONE, KeyAction::Queue, Ext(133)},
+        {"F12", SDLK_F12, KMOD_NONE, KeyAction::Queue, Ext(134)},
+        // The keypad: navigation with Num Lock off, digits (as text) with it on.
+        {"keypad 8, Num Lock off", SDLK_KP_8, KMOD_NONE, KeyAction::Queue, Ext(72)},
+        {"keypad 2, Num Lock off", SDLK_KP_2, KMOD_NONE, KeyAction::Queue, Ext(80)},
+        {"keypad 4, Num Lock off", SDLK_KP_4, KMOD_NONE, KeyAction::Queue, Ext(75)},
+        {"keypad 6, Num Lock off", SDLK_KP_6, KMOD_NONE, KeyAction::Queue, Ext(77)},
+        {"keypad 0, Num Lock off", SDLK_KP_0, KMOD_NONE, KeyAction::Queue, Ext(82)},
+        {"keypad point, Num Lock off", SDLK_KP_PERIOD, KMOD_NONE, KeyAction::Queue, Ext(83)},
+        {"keypad 8, Num Lock on", SDLK_KP_8, KMOD_NUM, KeyAction::None, ""},
+        {"keypad 5", SDLK_KP_5, KMOD_NONE, KeyAction::None, ""},
+        // Printable keys come from text input only, so no press arrives twice.
+        {"letter", SDLK_a, KMOD_NONE, KeyAction::None, ""},
+        {"digit", SDLK_3, KMOD_NONE, KeyAction::None, ""},
+        {"space", SDLK_SPACE, KMOD_NONE, KeyAction::None, ""},
+        {"shifted letter", SDLK_s, KMOD_LSHIFT, KeyAction::None, ""},
+        {"plain C", SDLK_c, KMOD_NONE, KeyAction::None, ""},
+        {"a modifier alone", SDLK_LSHIFT, KMOD_LSHIFT, KeyAction::None, ""},
+        {"Pause alone", SDLK_PAUSE, KMOD_NONE, KeyAction::None, ""},
+        // Alt+Enter belongs to the host.
+        {"Alt+Enter", SDLK_RETURN, KMOD_LALT, KeyAction::ToggleFullScreen, ""},
+        {"Alt+keypad Enter", SDLK_KP_ENTER, KMOD_RALT, KeyAction::ToggleFullScreen, ""},
+    };
+    for (const KeyCase& c : cases) {
+        const KeyResult r = MapKeyDown(c.key, c.modifiers, false, true);
+        EXPECT_EQ(r.action, c.action) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
+    }
+}
+
+TEST(KeyMap, AutoRepeatQueuesAgainButNeverTogglesFullScreen) {
+    EXPECT_EQ(MapKeyDown(SDLK_LEFT, KMOD_NONE, true, true).text, Ext(75));
+    EXPECT_EQ(MapKeyDown(SDLK_RETURN, KMOD_LALT, true, true).action, KeyAction::None);
+}
+
+TEST(KeyMap, BreakKeysFollowTheGuard) {
+    struct BreakCase {
+        const char* name;
+        SDL_Keycode key;
+        uint16_t modifiers;
+        bool guard;
+        KeyAction action;
+        std::string text;
+    };
+    const BreakCase cases[] = {
+        {"Ctrl-C guarded", SDLK_c, KMOD_LCTRL, true, KeyAction::Queue, "\x03"},
+        {"Ctrl-C unguarded", SDLK_c, KMOD_RCTRL, false, KeyAction::Interrupt, ""},
+        {"Ctrl-Break guarded", SDLK_PAUSE, KMOD_LCTRL, true, KeyAction::None, ""},
+        {"Ctrl-Break unguarded", SDLK_PAUSE, KMOD_LCTRL, false, KeyAction::Interrupt, ""},
+        {"Ctrl-Alt-C is no break", SDLK_c, KMOD_LCTRL | KMOD_LALT, false, KeyAction::None, ""},
+    };
+    for (const BreakCase& c : cases) {
+        const KeyResult r = MapKeyDown(c.key, c.modifiers, false, c.guard);
+        EXPECT_EQ(r.action, c.action) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
+    }
+}
+
+TEST(KeyMap, TextInputBecomesOneKeyPerCodePage437Character) {
+    struct TextCase {
+        const char* name;
+        std::string utf8;
+        std::string keys;
+    };
+    const TextCase cases[] = {
+        {"digit", "3", "3"},
+        {"upper case as typed", "S", "S"},
+        {"lower case as typed", "s", "s"},
+        {"space", " ", " "},
+        {"punctuation", "*>", "*>"},
+        {"e acute", "\xC3\xA9", "\x82"},
+        {"pound sign", "\xC2\xA3", "\x9C"},
+        {"German sharp s", "\xC3\x9F", "\xE1"},
+        {"several characters in one event",
+         "a\xC3\xBC"
+         "b",
+         "a\x81"
+         "b"},
+        {"outside code page 437 dropped", "\xE2\x82\xAC", ""},
+        {"kept around a dropped character", "x\xE2\x82\xACy", "xy"},
+        {"emoji dropped", "\xF0\x9F\x98\x80", ""},
+        {"symbols of the control codes are not control keys", "\xE2\x99\xA5", ""},
+        {"house symbol is not Delete", "\xE2\x8C\x82", ""},
+        {"control character dropped", "\x03", ""},
+        {"stray continuation byte dropped",
+         "\x80"
+         "a",
+         "a"},
+        {"cut-short sequence dropped", "a\xC3", "a"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(TextInputToKeys(c.utf8), c.keys) << c.name;
+}
+
+}  // namespace
