@@ -22,7 +22,7 @@ std::string Blocks(int n) {
 const std::string Up("\0H", 2);
 const std::string F1("\0;", 2);
 
-class InputFieldTest : public MachineTest {
+class ScoresInputFieldTest : public MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
@@ -48,7 +48,7 @@ std::vector<std::string> Keys(const std::string& text) {
     return keys;
 }
 
-TEST_F(InputFieldTest, EditingKeys) {
+TEST_F(ScoresInputFieldTest, EditingKeys) {
     struct Case {
         const char* what;
         std::vector<std::string> keys;
@@ -105,7 +105,7 @@ TEST_F(InputFieldTest, EditingKeys) {
     }
 }
 
-TEST_F(InputFieldTest, CursorFollowsTheText) {
+TEST_F(ScoresInputFieldTest, CursorFollowsTheText) {
     // An extended key neither moves the cursor nor writes; the next letter
     // lands right after the tab's spaces.
     host.ScheduleText(1, "\t");
@@ -137,7 +137,7 @@ std::string TableFile(const std::vector<int32_t>& scores) {
     return text;
 }
 
-class NewEntryTest : public MachineTest {
+class ScoresNewEntryTest : public MachineTest {
   protected:
     ScratchDir dir;
     void SetUp() override {
@@ -155,7 +155,7 @@ class NewEntryTest : public MachineTest {
 
 const std::vector<int32_t> Example = {900, 800, 700, 600, 500, 400, 300, 200, 100, 50};
 
-TEST_F(NewEntryTest, QualificationAndInsertionPlace) {
+TEST_F(ScoresNewEntryTest, QualificationAndInsertionPlace) {
     struct Case {
         const char* what;
         std::vector<int32_t> before;
@@ -218,7 +218,7 @@ TEST_F(NewEntryTest, QualificationAndInsertionPlace) {
     }
 }
 
-TEST_F(NewEntryTest, FanfareOnlyWithSoundOnAndFieldOnRow23) {
+TEST_F(ScoresNewEntryTest, FanfareOnlyWithSoundOnAndFieldOnRow23) {
     for (int16_t sound : {int16_t{-1}, int16_t{0}}) {
         SCOPED_TRACE(sound);
         dir.Write("ZYMOLT.DA4", TableFile(Example));
@@ -242,7 +242,7 @@ TEST_F(NewEntryTest, FanfareOnlyWithSoundOnAndFieldOnRow23) {
     }
 }
 
-TEST_F(NewEntryTest, EmptyNameIsStoredAsAnEmptyLine) {
+TEST_F(ScoresNewEntryTest, EmptyNameIsStoredAsAnEmptyLine) {
     dir.Write("ZYMOLT.DA4", TableFile(Example));
     SoundOn = 0;
     Score = 1000;

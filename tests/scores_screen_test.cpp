@@ -12,7 +12,7 @@
 
 namespace {
 
-class HighScoreScreenTest : public MachineTest {
+class ScoresScreenTest : public MachineTest {
   protected:
     ScratchDir dir;
     void SetUp() override {
@@ -36,7 +36,7 @@ class HighScoreScreenTest : public MachineTest {
     }
 };
 
-TEST_F(HighScoreScreenTest, LayoutColumnsAndColours) {
+TEST_F(ScoresScreenTest, LayoutColumnsAndColours) {
     SoundOn = 0;
     host.ScheduleKey(5, "x");
     ASSERT_EQ(RunToEnd(ShowHighScores), -1);
@@ -59,7 +59,7 @@ TEST_F(HighScoreScreenTest, LayoutColumnsAndColours) {
     EXPECT_EQ(Colour(12, 32), 9);
 }
 
-TEST_F(HighScoreScreenTest, RandomTonesWhileLoadingWithSoundOn) {
+TEST_F(ScoresScreenTest, RandomTonesWhileLoadingWithSoundOn) {
     SoundOn = -1;
     std::vector<float> fractions(30, 0.5f);
     fractions[0] = 0.0f;
@@ -78,7 +78,7 @@ TEST_F(HighScoreScreenTest, RandomTonesWhileLoadingWithSoundOn) {
     EXPECT_EQ(shownDuringTones, 0);
 }
 
-TEST_F(HighScoreScreenTest, AnyKeyEndsTheWaitAndIsUsedUp) {
+TEST_F(ScoresScreenTest, AnyKeyEndsTheWaitAndIsUsedUp) {
     SoundOn = 0;
     for (const std::string& key : {std::string("\0H", 2), std::string("\x1b"), std::string("3")}) {
         SCOPED_TRACE(static_cast<int>(key.back()));
@@ -93,7 +93,7 @@ TEST_F(HighScoreScreenTest, AnyKeyEndsTheWaitAndIsUsedUp) {
     }
 }
 
-TEST_F(HighScoreScreenTest, KeyTypedDuringTheTonesEndsTheWaitAtOnce) {
+TEST_F(ScoresScreenTest, KeyTypedDuringTheTonesEndsTheWaitAtOnce) {
     SoundOn = -1;
     host.ScheduleKey(2, "k");
     ASSERT_EQ(RunToEnd(ShowHighScores), -1);

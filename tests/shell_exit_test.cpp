@@ -38,7 +38,7 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
     return lines;
 }
 
-class ExitTest : public MachineTest {
+class ShellExitTest : public MachineTest {
   protected:
     ScratchDir dir;
     void SetUp() override {
@@ -51,7 +51,7 @@ class ExitTest : public MachineTest {
     }
 };
 
-TEST_F(ExitTest, ShowsTheClosingTextPausesAndGivesBackTheBreakKeys) {
+TEST_F(ShellExitTest, ShowsTheClosingTextPausesAndGivesBackTheBreakKeys) {
     const std::string text = DeliveredClosingText();
     dir.Write("ZYMOLT.DA6", text);
     // Something on screen beforehand is cleared away.
@@ -75,7 +75,7 @@ TEST_F(ExitTest, ShowsTheClosingTextPausesAndGivesBackTheBreakKeys) {
     EXPECT_EQ(MachineQueuedKeys(), 3);
 }
 
-TEST_F(ExitTest, DeliveredClosingTextFitsTheScreen) {
+TEST_F(ShellExitTest, DeliveredClosingTextFitsTheScreen) {
     const std::string text = DeliveredClosingText();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -89,7 +89,7 @@ TEST_F(ExitTest, DeliveredClosingTextFitsTheScreen) {
     }
 }
 
-TEST_F(ExitTest, LongClosingTextScrollsToItsLastPart) {
+TEST_F(ShellExitTest, LongClosingTextScrollsToItsLastPart) {
     std::string text;
     for (int i = 1; i <= 40; ++i) text += "line " + std::to_string(i) + "\r\n";
     dir.Write("ZYMOLT.DA6", text);
@@ -98,7 +98,7 @@ TEST_F(ExitTest, LongClosingTextScrollsToItsLastPart) {
     EXPECT_EQ(TextRow(1), "line 17");
 }
 
-TEST_F(ExitTest, MissingClosingTextIsNamedAndTheEndFollows) {
+TEST_F(ShellExitTest, MissingClosingTextIsNamedAndTheEndFollows) {
     const double start = host.Now();
     ASSERT_EQ(RunToEnd(ExitSequence), -1);
     EXPECT_NE(TextRow(1).find("ZYMOLT.DA6"), std::string::npos) << TextRow(1);

@@ -22,7 +22,7 @@ std::vector<std::string> RequiredFiles() {
     return names;
 }
 
-class FileCheckTest : public MachineTest {
+class ShellFileCheckTest : public MachineTest {
   protected:
     ScratchDir dir;
     void WriteAllBut(const std::set<std::string>& missing) {
@@ -41,7 +41,7 @@ class FileCheckTest : public MachineTest {
     }
 };
 
-TEST_F(FileCheckTest, AllPresentLeavesOneProgressLinePerGroup) {
+TEST_F(ShellFileCheckTest, AllPresentLeavesOneProgressLinePerGroup) {
     WriteAllBut({});
     ASSERT_EQ(RunToEnd(CheckRequiredFiles), -1);
     EXPECT_EQ(TextRow(1), "");
@@ -57,7 +57,7 @@ TEST_F(FileCheckTest, AllPresentLeavesOneProgressLinePerGroup) {
 
 // Near the bottom of the screen the text scrolls, and every progress line
 // still lands right under its heading.
-TEST_F(FileCheckTest, HeadingsNearTheBottomRowKeepTheirProgressRow) {
+TEST_F(ShellFileCheckTest, HeadingsNearTheBottomRowKeepTheirProgressRow) {
     WriteAllBut({});
     for (int start : {16, 19, 20, 21, 22, 23, 24}) {
         SCOPED_TRACE(start);
@@ -86,7 +86,7 @@ TEST_F(FileCheckTest, HeadingsNearTheBottomRowKeepTheirProgressRow) {
     }
 }
 
-TEST_F(FileCheckTest, FirstMissingFileEndsTheProgram) {
+TEST_F(ShellFileCheckTest, FirstMissingFileEndsTheProgram) {
     struct Case {
         std::set<std::string> missing;
         std::string reported;
@@ -115,7 +115,7 @@ TEST_F(FileCheckTest, FirstMissingFileEndsTheProgram) {
     }
 }
 
-TEST_F(FileCheckTest, OtherNamesDoNotCount) {
+TEST_F(ShellFileCheckTest, OtherNamesDoNotCount) {
     // The closing text is not required; a lower-case twin or a folder of the
     // required name is not the file.
     WriteAllBut({"LEVEL7.PIC", "ZYMOLT.DA6"});
@@ -130,7 +130,7 @@ TEST_F(FileCheckTest, OtherNamesDoNotCount) {
     ExpectMissingScreen("LEVEL7.PIC");
 }
 
-TEST_F(FileCheckTest, UnreadableFileCountsAsMissing) {
+TEST_F(ShellFileCheckTest, UnreadableFileCountsAsMissing) {
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
     WriteAllBut({});
     ASSERT_EQ(::chmod("ZYMOLT.DA3", 0), 0);

@@ -43,7 +43,7 @@ void StageGame(const fs::path& dir) {
     if (!fs::exists(dir / "ZYMOLT.EXE")) std::ofstream(dir / "ZYMOLT.EXE") << "MZ";
 }
 
-class StartUpTest : public MachineTest {
+class ShellStartUpTest : public MachineTest {
   protected:
     ScratchDir dir;
     void SetUp() override {
@@ -60,7 +60,7 @@ class StartUpTest : public MachineTest {
     }
 };
 
-TEST_F(StartUpTest, BannerTitleSoundAndQuitting) {
+TEST_F(ShellStartUpTest, BannerTitleSoundAndQuitting) {
     for (const std::string tail : {"", "/q"}) {
         SCOPED_TRACE("tail \"" + tail + "\"");
         host = VirtualHost();
@@ -113,7 +113,7 @@ TEST_F(StartUpTest, BannerTitleSoundAndQuitting) {
     }
 }
 
-TEST_F(StartUpTest, EarlyKeysCutTheStartUpPausesShort) {
+TEST_F(ShellStartUpTest, EarlyKeysCutTheStartUpPausesShort) {
     // One key ends the five-second pause, the next the two-second one; neither
     // reaches the menu.
     host.ScheduleText(5, "xy");
@@ -125,7 +125,7 @@ TEST_F(StartUpTest, EarlyKeysCutTheStartUpPausesShort) {
     EXPECT_LT(host.Now(), 100 + 80);
 }
 
-TEST_F(StartUpTest, AllClearMessageFollowsTheFileCheck) {
+TEST_F(ShellStartUpTest, AllClearMessageFollowsTheFileCheck) {
     std::vector<std::string> rows;
     host.ScheduleAction(140, [&] {
         for (int r = 1; r <= 25; ++r) rows.push_back(TextRow(r));
@@ -143,7 +143,7 @@ TEST_F(StartUpTest, AllClearMessageFollowsTheFileCheck) {
     EXPECT_NE(screen.find("10:LEVEL10.PIC\n"), std::string::npos) << screen;
 }
 
-TEST_F(StartUpTest, MissingFileStopsInTheTextScreen) {
+TEST_F(ShellStartUpTest, MissingFileStopsInTheTextScreen) {
     fs::remove(dir.path() / "LEVEL10.PIC");
     host.ScheduleText(300, "3");
     EXPECT_EQ(Run("/i"), 0);
@@ -155,7 +155,7 @@ TEST_F(StartUpTest, MissingFileStopsInTheTextScreen) {
 // Menu "1": level, a game ended at once with Esc, the new-entry step and the
 // high-score screen, then the title again.  Place 10 holds a negative score,
 // so even the empty game's 0 earns a place.
-TEST_F(StartUpTest, GameFromTheMenuEndsOnTheHighScoreScreen) {
+TEST_F(ShellStartUpTest, GameFromTheMenuEndsOnTheHighScoreScreen) {
     std::string table = dir.Read("ZYMOLT.DA4");
     // Place 10's four lines are the last four; its score line is the second.
     std::vector<size_t> ends;

@@ -42,7 +42,7 @@ const std::vector<std::string> ReportPatterns = {
     "Active Page=-?[0-9]+",
 };
 
-class SwitchesTest : public MachineTest {
+class ShellSwitchesTest : public MachineTest {
   protected:
     // Runs the switch step for this command tail; returns the printed rows.
     std::vector<std::string> Run(const std::string& tail) {
@@ -64,7 +64,7 @@ void ExpectReport(const std::vector<std::string>& rows, size_t first) {
     }
 }
 
-TEST_F(SwitchesTest, RecognitionTable) {
+TEST_F(ShellSwitchesTest, RecognitionTable) {
     struct Case {
         std::string tail;
         bool help, quiet, info;
@@ -92,7 +92,7 @@ TEST_F(SwitchesTest, RecognitionTable) {
     }
 }
 
-TEST_F(SwitchesTest, ReportValuesHaveNoSpaces) {
+TEST_F(ShellSwitchesTest, ReportValuesHaveNoSpaces) {
     const auto rows = Run("/i");
     ASSERT_EQ(rows.size(), 15u);
     for (const auto& row : rows) {
