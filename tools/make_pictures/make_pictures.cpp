@@ -188,7 +188,9 @@ void DrawLevelPicture(Canvas& c, int level) {
         SmoothText(c, logoX + static_cast<int>(k * advance), 7, std::string(1, "ZYMOLT"[k]), scale,
                    {{0, Mix(col, kWhite, 0.6)}, {0.45, col}, {1, col * 0.6}}, Rgb(8, 6, 14), 1.6);
     }
-    // The level's name along the bottom.
+    // The level's name along the bottom, on a dark plate.
+    const int nameHalf = TextWidth(t.name) / 2;
+    Shade(c, 228 - nameHalf - 10, 176, 228 + nameHalf + 10, 197, t.glass, 0.8);
     CentredText(c, 228, 183, t.name, t.label, kShadow, true);
 
     const Col rimLight = Mix(t.wall, kWhite, 0.5), rimDark = t.wall * 0.3;

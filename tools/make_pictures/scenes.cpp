@@ -487,8 +487,9 @@ void Volcano(Canvas& c) {
         for (int x = 0; x < kWidth; ++x) {
             const double n = Fbm(x / 10.0, y / 5.0, 4, 37);
             const double crack = std::fabs(n - 0.5);
-            const Col crust = Rgb(40, 16, 14);
-            Blend(c, x, y, crack < 0.05 ? Rgb(255, 150, 40) : crust, 1);
+            // Dark crust, glowing where it cracks.
+            const double heat = 1 - SmoothStep(0.01, 0.06, crack);
+            Blend(c, x, y, Mix(Rgb(40, 16, 14), Rgb(255, 140, 40), heat), 1);
         }
     // Embers rising.
     for (int i = 0; i < 50; ++i) {
