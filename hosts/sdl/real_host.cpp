@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "machine/vga.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -28,6 +30,13 @@ double RealHost::Now() {
 }
 
 void RealHost::Wait(double until) {
+    // The program has finished what it was doing: if that changed the
+    // screen, now is the time to show it.
+    const uint32_t version = VgaVersion.load();
+    if (version != watchedVersion_) {
+        watchedVersion_ = version;
+        if (displayChanged_) displayChanged_();
+    }
     if (!(until > 0)) return;
     const double capped = std::min(until, 1e12);  // far beyond any run; keeps the sum finite
     const auto deadline = start_ + TicksToDuration(capped);

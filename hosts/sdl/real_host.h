@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -36,6 +37,11 @@ class RealHost : public Host {
     // keeps its timing without one).
     void ConnectTimeline(ToneTimeline* timeline);
 
+    // Called on the program's thread when it goes to wait and the screen has
+    // changed since the last call: the moment to show the screen.  Set before
+    // the program starts.
+    void WatchDisplay(std::function<void()> changed) { displayChanged_ = std::move(changed); }
+
   private:
     const std::chrono::steady_clock::time_point start_;
     std::mutex mutex_;
@@ -43,4 +49,6 @@ class RealHost : public Host {
     uint64_t keysPushed_ = 0;  // presses so far, under mutex_
     uint64_t keysSeen_ = 0;    // presses a Wait has already returned for
     ToneTimeline* timeline_ = nullptr;
+    std::function<void()> displayChanged_;
+    uint32_t watchedVersion_ = 0;  // program thread only
 };

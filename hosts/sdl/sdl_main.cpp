@@ -27,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int DefaultWidth = 960;
 constexpr int DefaultHeight = 720;
+// How often an unchanged screen is looked at.
+constexpr std::chrono::milliseconds IdleLook{100};
 
 // Set by the program's thread when the program has ended.
 std::atomic<bool> programEnded{false};
@@ -90,27 +92,35 @@ class Window {
     }
 
     // Runs until the program ends (or the process ends on a closed window or
-    // a break key).
+    // a break key).  The screen is presented when it has changed, at most
+    // once per display refresh: at once when the program goes to wait after
+    // changing it, and otherwise (a long drawing) at the frame rate while
+    // changes go on.  An unchanged screen costs a look ten times a second.
     void Run() {
-        Clock::time_point nextFrame = Clock::now();
+        Clock::time_point nextAllowed = Clock::now();
+        bool busy = false;  // the last look found a change
         while (!programEnded.load()) {
             const auto now = Clock::now();
-            auto wakeAt = nextFrame;
-            // Right after a key, look at the screen every millisecond so the
-            // program's answer shows at once.
-            if (now < eagerUntil_) wakeAt = std::min(wakeAt, now + std::chrono::milliseconds(1));
-            const auto waitMs =
-                std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count();
+            Clock::duration wait = busy ? frameInterval_ : IdleLook;
+            if (pending_) wait = std::max(nextAllowed - now, Clock::duration::zero());
+            const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(waitMs, 1)))) {
                 Handle(event);
                 while (SDL_PollEvent(&event)) Handle(event);
             }
-            if (Clock::now() >= nextFrame && PresentIfChanged()) {
-                nextFrame = Clock::now() + frameInterval_;
+            busy = VgaVersion.load() != shownVersion_;
+            if (busy || redraw_) pending_ = true;
+            if (pending_ && Clock::now() >= nextAllowed) {
+                Present();
+                nextAllowed = Clock::now() + frameInterval_;
             }
         }
     }
+
+    // The display watcher's event (pushed from the program's thread).
+    static Uint32 displayEvent;
+    static std::atomic<bool> displayEventQueued;
 
   private:
     void Handle(const SDL_Event& event) {
@@ -140,14 +150,25 @@ class Window {
                 for (char c : TextInputToKeys(event.text.text)) Queue(std::string(1, c));
                 break;
             default:
+                if (event.type == displayEvent) {
+                    displayEventQueued.store(false);
+                    pending_ = true;
+                }
                 break;
         }
     }
 
     void Queue(const std::string& keyText) {
         // A full queue drops the press, as the keyboard buffer does.
-        if (host_.PushKey(keyText)) LogEvent(host_, "key");
-        eagerUntil_ = Clock::now() + std::chrono::milliseconds(10);
+        if (host_.PushKey(keyText) && hostLog) {
+            // The key's character codes, e.g. "key 0,75" for Left.
+            std::string what = "key ";
+            for (size_t i = 0; i < keyText.size(); ++i) {
+                if (i > 0) what += ',';
+                what += std::to_string(static_cast<unsigned char>(keyText[i]));
+            }
+            LogEvent(host_, what.c_str());
+        }
     }
 
     void ToggleFullScreen() {
@@ -156,11 +177,9 @@ class Window {
         redraw_ = true;
     }
 
-    // Presents the screen when it has changed since the last present (or the
-    // window needs drawing again).  True when it presented.
-    bool PresentIfChanged() {
+    // Shows what the in-memory screen holds now.
+    void Present() {
         const uint32_t version = VgaVersion.load();
-        if (version == shownVersion_ && !redraw_ && shownAny_) return false;
         {
             std::lock_guard<std::mutex> lock(VgaMutex);
             copy_ = vga;
@@ -173,19 +192,17 @@ class Window {
         if (screenshotPath) SaveScreenshot(frame_.get(), width, height);
         LogEvent(host_, "present");
         shownVersion_ = version;
-        shownAny_ = true;
+        pending_ = false;
         redraw_ = false;
-        return true;
     }
 
     SDL_Window* window_;
     std::unique_ptr<Presenter> presenter_;
     RealHost& host_;
     Clock::duration frameInterval_{};
-    Clock::time_point eagerUntil_{};
     uint32_t shownVersion_ = 0;
-    bool shownAny_ = false;
-    bool redraw_ = true;
+    bool pending_ = true;  // a present is due
+    bool redraw_ = true;   // the window needs drawing again whatever the screen
     Vga copy_;
     std::unique_ptr<uint32_t[]> frame_ = std::make_unique<uint32_t[]>(MaxRenderPixels);
 };
@@ -198,6 +215,9 @@ std::string JoinArguments(int argc, char** argv) {
     }
     return tail;
 }
+
+Uint32 Window::displayEvent = 0;
+std::atomic<bool> Window::displayEventQueued{false};
 
 }  // namespace
 
@@ -229,7 +249,15 @@ int main(int argc, char** argv) {
 
     RealHost host;
     std::unique_ptr<ToneTimeline> timeline = OpenSpeaker(host);
-    programEndedEvent = SDL_RegisterEvents(1);
+    programEndedEvent = SDL_RegisterEvents(2);
+    Window::displayEvent = programEndedEvent + 1;
+    host.WatchDisplay([] {
+        // One wake-up at a time is enough.
+        if (Window::displayEventQueued.exchange(true)) return;
+        SDL_Event changed{};
+        changed.type = Window::displayEvent;
+        if (SDL_PushEvent(&changed) <= 0) Window::displayEventQueued.store(false);
+    });
 
     const std::string tail = JoinArguments(argc, argv);
     const double secondsOfDay = SecondsOfDayNow();

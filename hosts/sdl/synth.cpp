@@ -91,6 +91,11 @@ constexpr double DriftSmoothing = 0.05;
 // the next silence, and how far before it is put back at once.
 constexpr double DriftSlack = 0.004;
 constexpr double StallLimit = 0.25;
+// Seconds: the longest gap after a tone that still counts as the program
+// asking for the next tone of a run, and the furthest a run may get ahead
+// of the clock by joining such tones.
+constexpr double JoinGap = 0.004;
+constexpr double MaxLead = 0.015;
 
 }  // namespace
 
@@ -99,7 +104,25 @@ ToneTimeline::ToneTimeline(double sampleRate, double latencySeconds)
 
 void ToneTimeline::Add(const SpeakerTone& tone) {
     std::lock_guard<std::mutex> lock(mutex_);
-    tones_.push_back(tone);
+    SpeakerTone placed = tone;
+    if (haveEnd_) {
+        // The program asks for the next tone of a run when the clock says the
+        // last one is over; when its thread wakes a little late for that, the
+        // tone still belongs right after the last one, not after a gap.  The
+        // run then plays that much ahead of the clock (never by more than
+        // MaxLead, well inside the latency); a real pause puts it back.
+        const double sinceEnd = tone.start - lastEnd_;
+        const double gap = sinceEnd - lead_;
+        if (gap <= JoinGap * TicksPerSecond && sinceEnd <= MaxLead * TicksPerSecond) {
+            lead_ = sinceEnd;
+            placed.start = lastEnd_;
+        } else {
+            lead_ = 0;
+        }
+    }
+    lastEnd_ = placed.start + placed.duration;
+    haveEnd_ = true;
+    tones_.push_back(placed);
 }
 
 int64_t ToneTimeline::Position() {

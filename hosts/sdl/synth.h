@@ -38,6 +38,9 @@ class ToneTimeline {
     // `latencySeconds`: how far behind the clock the device plays.
     ToneTimeline(double sampleRate, double latencySeconds);
 
+    // Places a tone.  One that starts at most a few milliseconds after the
+    // last one ended (the program's thread woke late for it) is moved to
+    // follow it without a gap.
     void Add(const SpeakerTone& tone);
 
     // Fills `count` samples for a device that asks at `nowSeconds` on the tick
@@ -60,6 +63,9 @@ class ToneTimeline {
     const double latency_;
     std::mutex mutex_;
     std::vector<SpeakerTone> tones_;
+    bool haveEnd_ = false;
+    double lastEnd_ = 0;  // ticks: where the last tone placed ends
+    double lead_ = 0;     // ticks the current run plays ahead of the clock
     bool started_ = false;
     int64_t position_ = 0;
     double drift_ = 0;  // smoothed distance (samples) between target and position

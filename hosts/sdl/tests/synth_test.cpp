@@ -246,3 +246,61 @@ TEST(ToneMeasure, ShowsAToneThatCameLate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToneTimeline, ATonePlacedALittleLateStillFollowsTheLastWithoutGap) {
+    // Starts as the machine reports them (ticks); a tick is about 55 ms.
+    struct Case {
+        const char* name;
+        double secondStart;  // the first tone lasts from 10 to 10.1
+        double placedAt;
+    };
+    const double ms = TicksPerSecond / 1000;
+    const Case cases[] = {
+        {"exactly at the end", 10.1, 10.1},
+        {"2 ms late", 10.1 + 2 * ms, 10.1},
+        {"a real pause of 30 ms", 10.1 + 30 * ms, 10.1 + 30 * ms},
+    };
+    for (const Case& c : cases) {
+        ToneTimeline timeline(Rate, 0.04);
+        // 880 Hz for 0.1 tick ends low, so the next tone's start is an edge.
+        timeline.Add({10.0, 880, 0.1});
+        timeline.Add({c.secondStart, 440, 0.1});
+        std::vector<float> out(2000);
+        // Render around the join and find the second tone's first edge.
+        const auto from = static_cast<int64_t>(TicksToSamples(10.0, Rate)) - 10;
+        timeline.Pull(static_cast<double>(from) / Rate + 0.04, out.data(), 2000);
+        const auto edges = FindEdges(out.data(), out.size(), 1e-6);
+        const double want = TicksToSamples(c.placedAt, Rate) - static_cast<double>(from);
+        bool found = false;
+        for (const auto& e : edges) found = found || std::abs(e.position - want) < 1e-3;
+        EXPECT_TRUE(found) << c.name;
+    }
+}
+
+TEST(ToneTimeline, LateTonesOfARunNeverGetFarAheadOfTheClock) {
+    // Every tone of a long run asked for 2 ms late: the run stays whole until
+    // it would lead the clock by more than a few milliseconds, then one gap
+    // puts it back.
+    ToneTimeline timeline(Rate, 0.04);
+    const double ms = TicksPerSecond / 1000;
+    double start = 5.0;
+    for (int i = 0; i < 40; ++i) {
+        timeline.Add({start, 300, 0.1});
+        start += 0.1 + 2 * ms;
+    }
+    std::vector<float> out(48000);
+    const auto from = static_cast<int64_t>(TicksToSamples(5.0, Rate)) - 10;
+    timeline.Pull(static_cast<double>(from) / Rate + 0.04, out.data(), 48000);
+    int gaps = 0;
+    int silent = 0;
+    for (size_t n = 20; n < static_cast<size_t>(TicksToSamples(start - 5.0, Rate)) - 200; ++n) {
+        silent = out[n] == 0.0f ? silent + 1 : 0;
+        if (silent == 40) ++gaps;  // a gap of about 2 ms or more
+    }
+    EXPECT_GE(gaps, 4);
+    EXPECT_LE(gaps, 8);
+}
+
+}  // namespace
