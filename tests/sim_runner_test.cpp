@@ -286,14 +286,18 @@ TEST(SimSnapshot, ToneLinesHaveFourDecimals) {
 
 class SimHost : public MachineTest {};
 
-TEST_F(SimHost, LongTypedTextArrivesWholeDespiteTheQueueSize) {
+TEST_F(SimHost, PressesBeyondTheFifteenKeyQueueAreLost) {
+    // All 26 presses fall due while the program is not reading: as in the
+    // PC's keyboard buffer, the queue keeps the first 15.
     host.ScheduleText(2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    host.ScheduleKey(20, "!");
     std::string typed;
     ASSERT_EQ(RunToEnd([&] {
-                  while (typed.size() < 26 && host.Now() < 50) typed += PollKey();
+                  WaitTicks(5);
+                  while (host.Now() < 50) typed += PollKey();
               }),
               -1);
-    EXPECT_EQ(typed, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    EXPECT_EQ(typed, "ABCDEFGHIJKLMNO!");
 }
 
 TEST_F(SimHost, ActionsRunAtTheFirstWaitAtOrAfterTheirTick) {

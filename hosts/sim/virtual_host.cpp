@@ -26,23 +26,17 @@ double VirtualHost::NextEventTick() const {
     return events_.empty() ? std::numeric_limits<double>::infinity() : events_.begin()->first;
 }
 
-void VirtualHost::FlushHeldKeys() {
-    while (!heldKeys_.empty() && MachinePushKey(heldKeys_.front())) heldKeys_.pop_front();
-}
-
 void VirtualHost::Press(Event& event) {
     if (event.kind == Kind::Key) {
-        heldKeys_.push_back(std::move(event.key));
-        FlushHeldKeys();
+        // As with the PC's keyboard buffer, a press that finds the 15-key
+        // queue full is lost.
+        MachinePushKey(event.key);
         return;
     }
     if (BreakGuardInstalled()) {
         // The guard swallows the break: Ctrl-C is left as an ordinary
         // character for the program to read, Ctrl-Break leaves nothing.
-        if (event.breakKey == BreakKey::CtrlC) {
-            heldKeys_.push_back("\x03");
-            FlushHeldKeys();
-        }
+        if (event.breakKey == BreakKey::CtrlC) MachinePushKey("\x03");
         return;
     }
     std::fprintf(stderr, "zymolt-sim: %s interrupted the program\n",
@@ -53,7 +47,6 @@ void VirtualHost::Press(Event& event) {
 void VirtualHost::DeliverKeys() {
     // Keys go to the queue in timetable order; an action due before a key
     // stops the delivery so that it still runs first, at the next wait.
-    FlushHeldKeys();
     while (!events_.empty() && events_.begin()->first <= now_ &&
            events_.begin()->second.kind != Kind::Action) {
         Event event = std::move(events_.begin()->second);
@@ -63,7 +56,6 @@ void VirtualHost::DeliverKeys() {
 }
 
 void VirtualHost::RunDue() {
-    FlushHeldKeys();
     while (!events_.empty() && events_.begin()->first <= now_) {
         Event event = std::move(events_.begin()->second);
         events_.erase(events_.begin());

@@ -63,13 +63,9 @@ class VirtualHost : public Host {
     };
     // Hands one due key or break key to the keyboard.
     void Press(Event& event);
-    // Moves held key presses into the queue while it has room.
-    void FlushHeldKeys();
     void DeliverKeys();
     void RunDue();
 
     double now_ = 0;
     std::multimap<double, Event> events_;
-    // Presses that are due but found the key queue full.
-    std::deque<std::string> heldKeys_;
 };
