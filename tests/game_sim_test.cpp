@@ -145,8 +145,9 @@ TEST(GameSim, RowsClearedUntilTheLevelChanges) {
         starts.push_back(at);
         const int moves = plan[k].column - 6;
         for (int m = 0; m < std::abs(moves); ++m)
-            script << at + 5 << " key " << (moves < 0 ? "Left" : "Right") << "\n";
-        for (int u = 0; u < 18; ++u) script << at + 5 << " key Up\n";
+            script << at + 3 << " key " << (moves < 0 ? "Left" : "Right") << "\n";
+        // The key queue holds 15 presses: the pushes come over two ticks.
+        for (int u = 0; u < 18; ++u) script << at + 4 + u / 9 << " key Up\n";
         at += riseDelay;
         rows += removed[k];
         if (rows == 19 && removed[k]) riseDelay = 18;
