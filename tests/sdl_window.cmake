@@ -12,3 +12,10 @@ if(TARGET zymolt_exe)
     message(STATUS "xvfb-run not found: the window host's end-to-end test is not registered")
   endif()
 endif()
+
+# Without a display: one line naming DISPLAY and WAYLAND_DISPLAY, status 1.
+if(TARGET zymolt_exe)
+  add_test(NAME sdl_no_display
+    COMMAND sh ${CMAKE_SOURCE_DIR}/hosts/sdl/no_display_test.sh $<TARGET_FILE:zymolt_exe>)
+  set_tests_properties(sdl_no_display PROPERTIES TIMEOUT 30)
+endif()

@@ -207,6 +207,31 @@ class Window {
     std::unique_ptr<uint32_t[]> frame_ = std::make_unique<uint32_t[]>(MaxRenderPixels);
 };
 
+// A display to open: one named by the environment, or a video driver asked
+// for by name (the console's, say).
+bool DisplayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+// SDL falls back on drivers that show nothing (offscreen, dummy) when no
+// display answers; a player would get a game nobody can see.  They count
+// only when asked for by name in SDL_VIDEODRIVER.
+bool OnRealDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && name == asked) return true;
+    SDL_ClearError();
+    SDL_Quit();
+    return false;
+}
+
 std::string JoinArguments(int argc, char** argv) {
     std::string tail;
     for (int i = 1; i < argc; ++i) {
@@ -225,11 +250,15 @@ int main(int argc, char** argv) {
     // The break keys and the interrupt signal are the machine's business.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const PresenterKind kind = ChoosePresenter();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // Only an X display is named: go straight to it.
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") &&
+        std::getenv("DISPLAY"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (!DisplayNamed() || SDL_Init(SDL_INIT_VIDEO) != 0 || !OnRealDisplay()) {
         std::fprintf(stderr,
                      "zymolt: no display available (set DISPLAY or WAYLAND_DISPLAY to a running "
-                     "display): %s\n",
-                     SDL_GetError());
+                     "display)%s%s\n",
+                     *SDL_GetError() ? ": " : "", SDL_GetError());
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("Zymolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
