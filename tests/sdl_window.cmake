@@ -1,12 +1,18 @@
 # The window host end to end under a virtual X display (Xvfb): title picture,
-# quitting with "3", the closing text on standard output.
+# quitting with "3", the closing text on standard output, break keys, closing
+# the window.
 if(TARGET zymolt_exe)
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
+    set(close_window "")
+    if(TARGET zymolt-close-window)
+      set(close_window $<TARGET_FILE:zymolt-close-window>)
+    endif()
     add_test(NAME sdl_window
       COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
               sh ${CMAKE_SOURCE_DIR}/hosts/sdl/window_test.sh
-              $<TARGET_FILE:zymolt_exe> ${ZYMOLT_GAME_DIR} $<TARGET_FILE:zymolt-bmp-match>)
+              $<TARGET_FILE:zymolt_exe> ${ZYMOLT_GAME_DIR} $<TARGET_FILE:zymolt-bmp-match>
+              ${close_window})
     set_tests_properties(sdl_window PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
   else()
     message(STATUS "xvfb-run not found: the window host's end-to-end test is not registered")
