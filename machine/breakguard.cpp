@@ -2,6 +2,7 @@
 // a terminal): while the guard is installed it is ignored, and removal gives
 // back exactly the handling found at installation.  Window hosts ask
 // BreakGuardInstalled before they act on Ctrl-C or Ctrl-Break themselves.
+#include <atomic>
 #include <csignal>
 
 #include "machine/lowlevel.h"
@@ -9,7 +10,8 @@
 
 namespace {
 
-bool installed = false;
+// Read by a window host's thread as well, hence atomic.
+std::atomic<bool> installed{false};
 struct sigaction savedInterrupt {};
 
 }  // namespace
