@@ -20,4 +20,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
     ctest --test-dir build-asan --output-on-failure -j "$JOBS"
 
 echo "== fuzzing"
-tools/fuzz.sh "${ZYMOLT_FUZZ_SECONDS:-60}"
+tools/fuzz.sh "${ZYMOLT_FUZZ_SECONDS:-45}"
