@@ -12,8 +12,16 @@ PREFIX=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 INSTALL_LIB="$PREFIX/lib/zymolt"
 INSTALL_DATA="$PREFIX/share/zymolt"
 
-DATA_HOME="${XDG_DATA_HOME:-${HOME:?HOME is not set}/.local/share}"
+# A relative XDG_DATA_HOME is to be ignored, as the base-directory rules say.
+case "${XDG_DATA_HOME:-}" in
+    /*) DATA_HOME=$XDG_DATA_HOME ;;
+    *) DATA_HOME="${HOME:?HOME is not set}/.local/share" ;;
+esac
 GAME_DIR="$DATA_HOME/zymolt"
+if [ ! -x "$INSTALL_LIB/ZYMOLT.EXE" ] || [ ! -f "$INSTALL_DATA/PIECE.DAT" ]; then
+    echo "zymolt: the game is not installed completely (looked in $INSTALL_LIB and $INSTALL_DATA)" >&2
+    exit 1
+fi
 mkdir -p "$GAME_DIR"
 
 # The program looks for its own file in the current folder.
