@@ -1,5 +1,5 @@
-// How fast whole games run on the headless machine, in simulated clock ticks
-// per second of real time:
+// Showing a full-screen picture from its file, and how fast whole games run
+// on the headless machine, in simulated clock ticks per second of real time:
 //   - BM_WholeGame: one game (PlayGame) in-process, from the first piece to
 //     the full well, played by a small scripted player that places every
 //     piece where it fills rows best; rows are removed, the level rises and
@@ -25,6 +25,7 @@
 #include "machine/console.h"
 #include "machine/host.h"
 #include "machine/sim_controls.h"
+#include "pictures/showbmp.h"
 #include "shell/shell.h"
 #include "shell/tables.h"
 
@@ -57,6 +58,27 @@ bool GameFolderReady() {
     return fs::exists(fs::path(ZYMOLT_GAME_DIR) / "PIECE.DAT") &&
            fs::exists(fs::path(ZYMOLT_GAME_DIR) / "LEVEL10.PIC");
 }
+
+// ---- Pictures -------------------------------------------------------------------
+
+// A full-screen picture from its file: read, palette, 64,000 pixels.
+void BM_ShowPictureFullScreen(benchmark::State& state) {
+    if (!GameFolderReady()) {
+        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+        return;
+    }
+    InGameFolder folder;
+    VirtualHost host;
+    MachineStart(host, 12 * 3600.0, "");
+    SetScreenMode(13);
+    int16_t error = 0;
+    for (auto _ : state) {
+        ShowPicture("ZYMOLT.DA1", 0, 0, error);
+        benchmark::DoNotOptimize(error);
+    }
+    if (error != 0) state.SkipWithError("the title picture could not be shown");
+}
+BENCHMARK(BM_ShowPictureFullScreen)->Unit(benchmark::kMicrosecond);
 
 // ---- The scripted player ----------------------------------------------------
 
