@@ -216,9 +216,12 @@ void ReadIntoBlock(int16_t handle, void* block, uint16_t bytes, uint16_t& countR
 
 void SeekFile(int16_t handle, int32_t& position) {
     if (!ValidHandle(handle)) return;
-    // Position 1 is the first byte.  A position before it fails in the system
-    // and leaves the read position where it was.
-    lseek(handle, static_cast<off_t>(position) - 1, SEEK_SET);
+    // Position 1 is the first byte.  The system's read position is an
+    // unsigned 32-bit number, so a position before the first byte lands far
+    // beyond the end of the file: the next read finds nothing and reports the
+    // short read, instead of quietly going on from the old position.
+    const auto offset = static_cast<uint32_t>(static_cast<int64_t>(position) - 1);
+    lseek(handle, static_cast<off_t>(offset), SEEK_SET);
 }
 
 int32_t FileLength(int16_t handle) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,13 +200,25 @@ TEST_F(FileLayerTest, SeekAndLength) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(error, -1);
 
-    // A position before the start changes nothing.
+    // A position before the start is a bad position: the next read finds
+    // nothing, and a good position afterwards reads again.
+    for (const int32_t before : {0, -1, INT32_MIN}) {
+        SCOPED_TRACE(before);
+        position = 3;
+        SeekFile(handle, position);
+        position = before;
+        SeekFile(handle, position);
+        two = "xy";
+        ReadIntoText(handle, two, count, error);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(error, -1);
+        EXPECT_EQ(two, "xy");
+    }
     position = 3;
-    SeekFile(handle, position);
-    position = 0;
     SeekFile(handle, position);
     ReadIntoText(handle, two, count, error);
     EXPECT_EQ(two, "CD");
+    EXPECT_EQ(FileLength(handle), 20);
     CloseFile(handle);
 }
 

@@ -237,11 +237,16 @@ TEST_F(ShowPictureTest, PixelDataCutShortLeavesTheLowerPartInTheNewPalette) {
 }
 
 TEST_F(ShowPictureTest, PixelOffsetPastTheEndDrawsNothingButLoadsThePalette) {
-    Bmp b = Bmp::Make(10, 10);
-    Put32(b.bytes, 10, 0x7FFFFFFF);
-    EXPECT_EQ(Show(b.bytes, 0, 0), PicNotBmp);
-    EXPECT_TRUE(ScreenUntouched());
-    EXPECT_FALSE(PaletteUnchanged());
+    // Offsets beyond the file, and negative ones, which lie before its start.
+    for (const uint32_t offset : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x80000000u}) {
+        SCOPED_TRACE(offset);
+        std::memcpy(vga.palette, paletteBefore, sizeof paletteBefore);
+        Bmp b = Bmp::Make(10, 10);
+        Put32(b.bytes, 10, offset);
+        EXPECT_EQ(Show(b.bytes, 0, 0), PicNotBmp);
+        EXPECT_TRUE(ScreenUntouched());
+        EXPECT_FALSE(PaletteUnchanged());
+    }
 }
 
 TEST_F(ShowPictureTest, TwoShowsGiveTheSameScreen) {
