@@ -315,7 +315,7 @@ TEST_F(SimHost, BreakKeys) {
         std::string got;  // what PollKey returned meanwhile
     };
     const Case cases[] = {
-        {BreakKey::CtrlC, true, -1, "\x03"},
+        {BreakKey::CtrlC, true, -1, ""},
         {BreakKey::CtrlBreak, true, -1, ""},
         {BreakKey::CtrlC, false, 130, ""},
         {BreakKey::CtrlBreak, false, 130, ""},

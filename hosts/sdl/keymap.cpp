@@ -96,11 +96,11 @@ KeyResult MapKeyDown(SDL_Keycode key, uint16_t modifiers, bool repeat, bool brea
         if (alt) return KeyResult{repeat ? KeyAction::None : KeyAction::ToggleFullScreen, {}};
         return Queue("\r");
     }
-    // Ctrl-C is a key like any other while the guard holds the break keys; on
-    // its own it stops the program.  Ctrl-Break (Ctrl with Pause) is swallowed
-    // by the guard.
+    // While the guard holds the break keys, Ctrl-C and Ctrl-Break (Ctrl with
+    // Pause) leave the program as if they had not been pressed; without it
+    // they stop the program.
     if (ctrl && !alt && key == SDLK_c) {
-        if (breakGuardInstalled) return Queue("\x03");
+        if (breakGuardInstalled) return {};
         return KeyResult{KeyAction::Interrupt, {}};
     }
     if (ctrl && key == SDLK_PAUSE) {

@@ -33,12 +33,9 @@ void VirtualHost::Press(Event& event) {
         MachinePushKey(event.key);
         return;
     }
-    if (BreakGuardInstalled()) {
-        // The guard swallows the break: Ctrl-C is left as an ordinary
-        // character for the program to read, Ctrl-Break leaves nothing.
-        if (event.breakKey == BreakKey::CtrlC) MachinePushKey("\x03");
-        return;
-    }
+    // The guard swallows both break keys: the program goes on as if they had
+    // not been pressed.
+    if (BreakGuardInstalled()) return;
     std::fprintf(stderr, "zymolt-sim: %s interrupted the program\n",
                  event.breakKey == BreakKey::CtrlC ? "Ctrl-C" : "Ctrl-Break");
     throw ProgramEnded{130};

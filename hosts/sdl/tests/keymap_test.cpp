@@ -81,7 +81,7 @@ TEST(KeyMap, BreakKeysFollowTheGuard) {
         std::string text;
     };
     const BreakCase cases[] = {
-        {"Ctrl-C guarded", SDLK_c, KMOD_LCTRL, true, KeyAction::Queue, "\x03"},
+        {"Ctrl-C guarded", SDLK_c, KMOD_LCTRL, true, KeyAction::None, ""},
         {"Ctrl-C unguarded", SDLK_c, KMOD_RCTRL, false, KeyAction::Interrupt, ""},
         {"Ctrl-Break guarded", SDLK_PAUSE, KMOD_LCTRL, true, KeyAction::None, ""},
         {"Ctrl-Break unguarded", SDLK_PAUSE, KMOD_LCTRL, false, KeyAction::Interrupt, ""},
