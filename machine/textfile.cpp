@@ -184,6 +184,9 @@ void OpenForWriting(const std::string& name) {
     struct stat target {};
     const bool exists = stat(name.c_str(), &target) == 0;
     if (exists && S_ISDIR(target.st_mode)) ServiceFailure("Path/File access error");
+    // The file is replaced by renaming a new one over it, which a read-only
+    // file would not stop; refuse it as opening it for writing would be.
+    if (exists && access(name.c_str(), W_OK) != 0) ServiceFailure("Permission denied");
 
     targetPath = name;
     tempPath = FolderOf(name) + "/." + BaseNameOf(name) + ".tmp-" + std::to_string(getpid());

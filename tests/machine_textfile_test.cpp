@@ -222,6 +222,17 @@ TEST_F(TextFileTest, SaveIntoAReadOnlyFolderFailsCleanly) {
     EXPECT_EQ(fs::directory_iterator(dir.path() / "RO")->path().filename(), "SCORES.DAT");
 }
 
+TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    dir.Write("SCORES.DAT", "OLD\r\n");
+    fs::permissions(dir.path() / "SCORES.DAT", fs::perms::owner_read);
+    EXPECT_EQ(RunToEnd([] { OpenTextFile("SCORES.DAT", TextFileMode::Write); }), 1);
+    EXPECT_EQ(TextRow(1), "Permission denied");
+    fs::permissions(dir.path() / "SCORES.DAT", fs::perms::owner_all);
+    EXPECT_EQ(dir.Read("SCORES.DAT"), "OLD\r\n");
+    EXPECT_EQ(Leftovers({"SCORES.DAT"}), Lines{});
+}
+
 TEST_F(TextFileTest, MisuseOfFileNumberOne) {
     dir.Write("T.TXT", "A\r\n");
     const struct {
