@@ -13,7 +13,8 @@
 #   tools/check-package.sh [BUILD_FOLDER]      (default: build)
 #
 # Needs xvfb-run and xdotool (tools/setup-debian.sh installs them) and a build
-# folder configured with the window host.
+# folder configured with the window host.  KEEP=1 keeps the scratch folder
+# (the runs' output, the control data, the dpkg log).
 set -eu
 
 if [ "${1:-}" = "--inside-display" ]; then

@@ -7,7 +7,8 @@
 #
 # Builds zymolt-sim and the game folder in BUILD_FOLDER when it is configured,
 # runs the program in a scratch copy of the game folder (so the high-score
-# table there stays untouched) and writes docs/images/*.png.
+# table there stays untouched) and writes docs/images/*.png.  KEEP=1 keeps
+# the scratch folder (with the script it ran) for a look afterwards.
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
