@@ -19,28 +19,12 @@
 #include "tests/support/machine_fixture.h"
 
 inline std::string DeliveredPieceSet() {
-    std::ifstream in(std::filesystem::path(ZYMOLT_SOURCE_DIR) / "data" / "PIECE.DAT",
-                     std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return DeliveredDataFile("PIECE.DAT");
 }
 
 // The delivered file split at its CR LF line ends.
 inline std::vector<std::string> DeliveredPieceLines() {
-    std::vector<std::string> lines;
-    const std::string text = DeliveredPieceSet();
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(at));
-            break;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
+    return SplitCrLf(DeliveredPieceSet());
 }
 
 inline std::string JoinCrLf(const std::vector<std::string>& lines) {

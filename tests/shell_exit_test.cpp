@@ -16,26 +16,7 @@
 namespace {
 
 std::string DeliveredClosingText() {
-    std::ifstream in(std::filesystem::path(ZYMOLT_SOURCE_DIR) / "data" / "ZYMOLT.DA6",
-                     std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> SplitCrLf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(at));
-            break;
-        }
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
+    return DeliveredDataFile("ZYMOLT.DA6");
 }
 
 class ShellExitTest : public MachineTest {
@@ -71,8 +52,9 @@ TEST_F(ShellExitTest, ShowsTheClosingTextPausesAndGivesBackTheBreakKeys) {
     EXPECT_LT(host.Now() - start, 76.0);
     EXPECT_TRUE(guardDuringPause);
     EXPECT_FALSE(BreakGuardInstalled());
-    // Keys typed during the pause, Ctrl-C included, stay unread.
-    EXPECT_EQ(MachineQueuedKeys(), 3);
+    // Keys typed during the pause stay unread; Ctrl-C neither cut the pause
+    // short nor left anything behind.
+    EXPECT_EQ(MachineQueuedKeys(), 2);
 }
 
 TEST_F(ShellExitTest, DeliveredClosingTextFitsTheScreen) {

@@ -104,8 +104,8 @@ static std::string Slurp(const fs::path& p) {
 
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script) {
     static int counter = 0;
-    const fs::path base = fs::temp_directory_path() /
-                          ("zymolt-sim-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    const fs::path base = fs::temp_directory_path() / ("zymolt-sim-" + std::to_string(getpid()) +
+                                                       "-" + std::to_string(++counter));
     std::string command = Quote(ZYMOLT_SIM_PATH);
     if (!script.empty()) {
         std::ofstream(base.string() + ".script") << script;
@@ -123,6 +123,29 @@ SimResult RunSim(const std::vector<std::string>& args, const std::string& script
     fs::remove(base.string() + ".out", ec);
     fs::remove(base.string() + ".err", ec);
     return result;
+}
+
+std::string ReadBytes(const fs::path& path) {
+    return Slurp(path);
+}
+
+std::string DeliveredDataFile(const std::string& name) {
+    return Slurp(fs::path(ZYMOLT_SOURCE_DIR) / "data" / name);
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
 }
 
 void CopyGameFolder(const fs::path& dir) {

@@ -14,7 +14,7 @@
 // A fresh folder under the system's temporary folder, made the current
 // directory for the life of the object and removed afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
@@ -24,7 +24,7 @@ public:
     void Write(const std::string& name, const std::string& bytes) const;
     std::string Read(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
@@ -32,7 +32,7 @@ private:
 // Connects the machine to a VirtualHost started at 12:00:00 with an empty
 // command tail, and creates the global tables.
 class MachineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     // Runs `body`; returns the exit status if the program ended inside it,
     // or -1 when it returned normally.
@@ -58,3 +58,10 @@ SimResult RunSim(const std::vector<std::string>& args, const std::string& script
 
 // Copies every file of the staged game folder into `dir`.
 void CopyGameFolder(const std::filesystem::path& dir);
+
+// The bytes of a file ("" when it cannot be read).
+std::string ReadBytes(const std::filesystem::path& path);
+// A delivered data file of the source tree's data/ folder.
+std::string DeliveredDataFile(const std::string& name);
+// Text split at its CR LF line ends (a last line without one included).
+std::vector<std::string> SplitCrLf(const std::string& text);
