@@ -141,7 +141,7 @@ TEST_F(ScreenTest, PrintLineOnRow24ScrollsRowsOneTo24AndLeavesRow25) {
     FillTextScreen();
     MoveCursor(25, 1);
     PrintLine("z");
-    EXPECT_EQ(TextRow(25), "z" + std::string(79, 'Y'));
+    EXPECT_EQ(TextRow(25), std::string("z").append(79, 'Y'));
     EXPECT_EQ(TextRow(23), std::string(80, 'X'));
     EXPECT_EQ(TextRow(24), "");
     EXPECT_EQ(CursorRow(), 24);
