@@ -12,7 +12,7 @@
 constexpr double TicksPerSecond = 1193182.0 / 65536.0;
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // Ticks elapsed since the program started, with fractions; never goes back.

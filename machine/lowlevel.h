@@ -64,8 +64,7 @@ int16_t IsSmartDriveCaching(const std::string& drive);
 // (23593 div T + 50) div 100, 0 for T = 0.
 int16_t CpuMhzFromTicks(uint16_t t);
 // Printers (bits 14-15), serial ports (bits 9-11), game port (bit 12).
-void DecodeEquipmentWord(uint16_t word, int16_t& printers, int16_t& serialPorts,
-                         int16_t& gamePort);
+void DecodeEquipmentWord(uint16_t word, int16_t& printers, int16_t& serialPorts, int16_t& gamePort);
 // A DOS that reports major version 0 is version 1.0.
 void FoldDosVersion(uint8_t al, uint8_t ah, int16_t& major, int16_t& minor);
 // Drive number (A = 0) of a drive letter in either case.

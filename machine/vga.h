@@ -55,7 +55,9 @@ void LoadDefaultGraphicsPalette(uint8_t palette[256][3]);
 extern const uint8_t TextModeRgb[16][3];
 
 // Turns a 6-bit palette component into 8 bits (0 -> 0, 63 -> 255).
-inline uint8_t Expand6To8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+inline uint8_t Expand6To8(uint8_t v) {
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
 
 // Renders the display as 0xAARRGGBB pixels.  Mode 13 gives 320 x 200; text
 // mode gives 640 x 400 (8 x 8 glyphs doubled in height to 8 x 16); mode 9

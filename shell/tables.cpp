@@ -24,7 +24,8 @@ void CreateGlobalTables() {
     std::fill(&HighScoreScore[0], &HighScoreScore[0] + 11, int32_t{0});
 
     // Pieces 1 to 7 take colours 10 to 16; the bomb (8) shares 10 with piece 1.
-    for (int16_t piece = 1; piece <= 7; ++piece) PieceColour[piece] = static_cast<int16_t>(9 + piece);
+    for (int16_t piece = 1; piece <= 7; ++piece)
+        PieceColour[piece] = static_cast<int16_t>(9 + piece);
     PieceColour[8] = 10;
 }
 

@@ -20,15 +20,14 @@ struct Cell {
 };
 
 const Rgba Colours[] = {
-    {255, 92, 92, 255},  {255, 184, 64, 255}, {250, 236, 90, 255}, {96, 220, 120, 255},
+    {255, 92, 92, 255},  {255, 184, 64, 255},  {250, 236, 90, 255},  {96, 220, 120, 255},
     {80, 200, 255, 255}, {150, 120, 255, 255}, {240, 110, 220, 255},
 };
 
 // Settled blocks gather at the top; an upright T rises from the bottom.
 const Cell Blocks[] = {
-    {1, 1, 0}, {2, 1, 0}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {6, 1, 3},
-    {1, 2, 4}, {2, 2, 0}, {5, 2, 3}, {6, 2, 3}, {1, 3, 4}, {6, 3, 2},
-    {3, 5, 6}, {3, 6, 6}, {4, 6, 6}, {3, 7, 6},
+    {1, 1, 0}, {2, 1, 0}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {6, 1, 3}, {1, 2, 4}, {2, 2, 0},
+    {5, 2, 3}, {6, 2, 3}, {1, 3, 4}, {6, 3, 2}, {3, 5, 6}, {3, 6, 6}, {4, 6, 6}, {3, 7, 6},
 };
 
 }  // namespace
@@ -51,8 +50,7 @@ int main(int argc, char** argv) {
             // Rounded square with a deep blue-violet gradient.
             const double cx = std::min(x + 0.5, size - x - 0.5);
             const double cy = std::min(y + 0.5, size - y - 0.5);
-            if (cx < radius && cy < radius &&
-                std::hypot(radius - cx, radius - cy) > radius) {
+            if (cx < radius && cy < radius && std::hypot(radius - cx, radius - cy) > radius) {
                 continue;
             }
             const double t = static_cast<double>(y) / size;
@@ -66,7 +64,8 @@ int main(int argc, char** argv) {
     }
     for (const Cell& c : Blocks) {
         const Rgba colour = Colours[c.colour];
-        const int x0 = static_cast<int>(c.column * cell), x1 = static_cast<int>((c.column + 1) * cell);
+        const int x0 = static_cast<int>(c.column * cell),
+                  x1 = static_cast<int>((c.column + 1) * cell);
         const int y0 = static_cast<int>(c.row * cell), y1 = static_cast<int>((c.row + 1) * cell);
         const int bevel = std::max(1, size / 64);
         for (int y = y0; y < y1; ++y) {
@@ -74,11 +73,13 @@ int main(int argc, char** argv) {
                 Rgba p = colour;
                 const bool light = x - x0 < bevel || y - y0 < bevel;
                 const bool dark = x1 - 1 - x < bevel || y1 - 1 - y < bevel;
-                if (light) p = Rgba{static_cast<uint8_t>(std::min(255, p.r + 60)),
-                                    static_cast<uint8_t>(std::min(255, p.g + 60)),
-                                    static_cast<uint8_t>(std::min(255, p.b + 60)), 255};
-                if (dark) p = Rgba{static_cast<uint8_t>(p.r / 2), static_cast<uint8_t>(p.g / 2),
-                                   static_cast<uint8_t>(p.b / 2), 255};
+                if (light)
+                    p = Rgba{static_cast<uint8_t>(std::min(255, p.r + 60)),
+                             static_cast<uint8_t>(std::min(255, p.g + 60)),
+                             static_cast<uint8_t>(std::min(255, p.b + 60)), 255};
+                if (dark)
+                    p = Rgba{static_cast<uint8_t>(p.r / 2), static_cast<uint8_t>(p.g / 2),
+                             static_cast<uint8_t>(p.b / 2), 255};
                 image[static_cast<size_t>(y * size + x)] = p;
             }
         }
@@ -102,7 +103,8 @@ int main(int argc, char** argv) {
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < size; ++y) {
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&image[static_cast<size_t>(y * size)]));
+        png_write_row(png,
+                      reinterpret_cast<png_const_bytep>(&image[static_cast<size_t>(y * size)]));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
