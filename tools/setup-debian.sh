@@ -3,7 +3,7 @@
 # they are missing.  Uses sudo when not run as root.
 set -eu
 
-PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev \
+PACKAGES="cmake ninja-build g++ clang clang-format git libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev \
 libbenchmark-dev libpng-dev libsdl2-dev xvfb xdotool xauth python3"
 
 missing=""

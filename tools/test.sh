@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 tools/setup-debian.sh
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+echo "== formatting (.clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 echo "== build and tests"
 cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYMOLT_WERROR=ON
 cmake --build build-ci -j "$JOBS"
