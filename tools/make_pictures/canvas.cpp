@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "machine/font.h"
+#include "machine/vga.h"
 
 // ---- Colours -------------------------------------------------------------------
 
@@ -447,10 +448,9 @@ struct Rgb8 {
 };
 
 // An 8-bit component that the display's 6-bit palette shows exactly: the
-// top six bits carry the level, the low two repeat its top bits.
+// level rounded to six bits, widened as the display widens it.
 int SixBitExact(double v) {
-    const int six = static_cast<int>(std::lround(Clamp01(v) * 63));
-    return six * 4 + six / 16;
+    return Expand6To8(static_cast<uint8_t>(std::lround(Clamp01(v) * 63)));
 }
 
 double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {

@@ -354,8 +354,8 @@ void Laurel(Canvas& c, double cx, double cy, bool right) {
         Line(c, px, py, x, y, 1.6, stem);
         // One leaf on each side of the stem, pointing away from it and upwards.
         for (int side = -1; side <= 1; side += 2) {
-            const double ang = (side < 0 ? 2.3 : 0.9) + (right ? 0 : 0) - k * 0.05;
-            const double lx = std::cos(ang) * dir * (side < 0 ? 1 : 1), ly = -std::sin(ang);
+            const double ang = (side < 0 ? 2.3 : 0.9) - k * 0.05;
+            const double lx = std::cos(ang) * dir, ly = -std::sin(ang);
             const double len = 8 - k * 0.5, wid = 2.4 - k * 0.15;
             const double tx = x + lx * len, ty = y + ly * len;
             const double nx = -ly * wid, ny = lx * wid;
