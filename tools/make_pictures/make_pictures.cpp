@@ -481,26 +481,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = true;
+    // The four screens share the plain piece colours.
+    const struct {
+        const char* name;
+        void (*draw)(Canvas&);
+    } screens[] = {{"ZYMOLT.DA1", DrawTitle},
+                   {"ZYMOLT.DA2", DrawLevelSelection},
+                   {"ZYMOLT.DA3", DrawHighScores},
+                   {"ZYMOLT.DA5", DrawNewHighScore}};
     const std::vector<FixedColour> plain = FixedColours(nullptr);
-    {
+    for (const auto& screen : screens) {
         Canvas c;
-        DrawTitle(c);
-        ok = Write(c, plain, folder, "ZYMOLT.DA1") && ok;
-    }
-    {
-        Canvas c;
-        DrawLevelSelection(c);
-        ok = Write(c, plain, folder, "ZYMOLT.DA2") && ok;
-    }
-    {
-        Canvas c;
-        DrawHighScores(c);
-        ok = Write(c, plain, folder, "ZYMOLT.DA3") && ok;
-    }
-    {
-        Canvas c;
-        DrawNewHighScore(c);
-        ok = Write(c, plain, folder, "ZYMOLT.DA5") && ok;
+        screen.draw(c);
+        ok = Write(c, plain, folder, screen.name) && ok;
     }
     for (int level = 1; level <= kLevels; ++level) {
         Canvas c;
