@@ -16,14 +16,7 @@ endif()
 # folder; the text files come straight from data/, because the staged copy of
 # the high-score table is the one that tools/play.sh plays on and may hold a
 # developer's scores.
-set(ZYMOLT_INSTALL_PICTURES "")
-foreach(name ZYMOLT.DA1 ZYMOLT.DA2 ZYMOLT.DA3 ZYMOLT.DA5)
-  list(APPEND ZYMOLT_INSTALL_PICTURES ${ZYMOLT_GAME_DIR}/${name})
-endforeach()
-foreach(n RANGE 1 10)
-  list(APPEND ZYMOLT_INSTALL_PICTURES ${ZYMOLT_GAME_DIR}/LEVEL${n}.PIC)
-endforeach()
-install(FILES ${ZYMOLT_INSTALL_PICTURES}
+install(FILES ${ZYMOLT_PICTURE_FILES}
               ${CMAKE_SOURCE_DIR}/data/PIECE.DAT
               ${CMAKE_SOURCE_DIR}/data/ZYMOLT.DA4
               ${CMAKE_SOURCE_DIR}/data/ZYMOLT.DA6
