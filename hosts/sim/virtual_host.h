@@ -37,8 +37,8 @@ class VirtualHost : public Host {
     // Typed text: one key press per character, all at `tick`.
     void ScheduleText(double tick, const std::string& text);
     // A break key pressed at `tick`, acted on at the first poll or wait at or
-    // after it.  While the program's break guard is installed, Ctrl-C arrives
-    // as character 3 and Ctrl-Break does nothing; without the guard either one
+    // after it.  While the program's break guard is installed both break keys
+    // do nothing (no key reaches the queue); without the guard either one
     // interrupts the program: a message on standard error and ProgramEnded{130}.
     void ScheduleBreak(double tick, BreakKey key);
     // Something to do at the first wait at or after `tick` (a screenshot, a
