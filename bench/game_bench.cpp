@@ -19,8 +19,10 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "game/game.h"
+#include "hosts/sim/script.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
 #include "machine/host.h"
@@ -299,24 +301,18 @@ class SessionFolder {
 
 // The same session in-process, to learn how many ticks it simulates.
 double SessionTicks(const fs::path& folder, int& status) {
+    // The session holds key presses only, read as zymolt-sim reads them.
+    std::istringstream script(SessionScript());
+    std::vector<ScriptEvent> events;
+    std::string error;
+    if (!ParseScript(script, events, error)) {
+        status = -1;
+        return 0;
+    }
     const fs::path previous = fs::current_path();
     fs::current_path(folder);
     VirtualHost host;
-    std::istringstream script(SessionScript());
-    std::string line;
-    while (std::getline(script, line)) {
-        std::istringstream words(line);
-        double tick = 0;
-        std::string action, name;
-        words >> tick >> action >> name;
-        const std::string key = name == "Left"    ? Left
-                                : name == "Right" ? Right
-                                : name == "Down"  ? Down
-                                : name == "Up"    ? Up
-                                : name == "Esc"   ? std::string("\x1b")
-                                                  : name;
-        host.ScheduleKey(tick, key);
-    }
+    for (const ScriptEvent& event : events) host.ScheduleKey(event.tick, event.text);
     ClearRandomControls();
     status = RunZymolt(host, 12 * 3600.0, "");
     fs::current_path(previous);
