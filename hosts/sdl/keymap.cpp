@@ -99,11 +99,7 @@ KeyResult MapKeyDown(SDL_Keycode key, uint16_t modifiers, bool repeat, bool brea
     // While the guard holds the break keys, Ctrl-C and Ctrl-Break (Ctrl with
     // Pause) leave the program as if they had not been pressed; without it
     // they stop the program.
-    if (ctrl && !alt && key == SDLK_c) {
-        if (breakGuardInstalled) return {};
-        return KeyResult{KeyAction::Interrupt, {}};
-    }
-    if (ctrl && key == SDLK_PAUSE) {
+    if (ctrl && ((key == SDLK_c && !alt) || key == SDLK_PAUSE)) {
         if (breakGuardInstalled) return {};
         return KeyResult{KeyAction::Interrupt, {}};
     }
