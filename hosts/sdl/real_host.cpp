@@ -8,10 +8,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Nanoseconds from the start to elapsed tick `ticks` (65,536 / 1,193,182 s
-// each), rounded up so that the clock has reached the tick on waking.
+// Nanoseconds from the start to elapsed tick `ticks`, rounded up so that the
+// clock has reached the tick on waking.
 Clock::duration TicksToDuration(double ticks) {
-    const double ns = std::ceil(ticks * 65536.0 * 1e9 / 1193182.0);
+    const double ns = std::ceil(ticks / TicksPerSecond * 1e9);
     return std::chrono::duration_cast<Clock::duration>(
         std::chrono::nanoseconds(static_cast<int64_t>(ns)));
 }
@@ -25,8 +25,7 @@ double RealHost::SecondsSinceStart() const {
 }
 
 double RealHost::Now() {
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
-    return static_cast<double>(ns.count()) * 1193182.0 / (65536.0 * 1e9);
+    return SecondsSinceStart() * TicksPerSecond;
 }
 
 void RealHost::Wait(double until) {
