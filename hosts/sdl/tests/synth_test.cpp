@@ -245,10 +245,6 @@ TEST(ToneMeasure, ShowsAToneThatCameLate) {
     EXPECT_NEAR(m.tones[120].worstEdgeError, 3.0, 0.01);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(ToneTimeline, ATonePlacedALittleLateStillFollowsTheLastWithoutGap) {
     // Starts as the machine reports them (ticks); a tick is about 55 ms.
     struct Case {
