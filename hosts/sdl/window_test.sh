@@ -84,8 +84,7 @@ warnings=$(grep -c "no sound" err.txt)
 
 if [ -n "$close" ]; then
     start_to_title
-    # The break guard holds the break keys; the menu ignores Ctrl-C's
-    # character; Alt+Enter is the window's own.
+    # The break guard holds the break keys; Alt+Enter is the window's own.
     xdotool key ctrl+c ctrl+Pause alt+Return
     sleep 1
     kill -0 "$pid" 2>/dev/null || fail "a break key or Alt+Enter ended the game"
