@@ -1,7 +1,7 @@
-# The window host end to end under a virtual X display (Xvfb): title picture,
-# quitting with "3", the closing text on standard output, break keys, closing
-# the window.
 if(TARGET zymolt_exe)
+  # The window host end to end under a virtual X display (Xvfb): title
+  # picture, quitting with "3", the closing text on standard output, break
+  # keys, closing the window.
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     set(close_window "")
@@ -17,10 +17,8 @@ if(TARGET zymolt_exe)
   else()
     message(STATUS "xvfb-run not found: the window host's end-to-end test is not registered")
   endif()
-endif()
 
-# Without a display: one line naming DISPLAY and WAYLAND_DISPLAY, status 1.
-if(TARGET zymolt_exe)
+  # Without a display: one line naming DISPLAY and WAYLAND_DISPLAY, status 1.
   add_test(NAME sdl_no_display
     COMMAND sh ${CMAKE_SOURCE_DIR}/hosts/sdl/no_display_test.sh $<TARGET_FILE:zymolt_exe>)
   set_tests_properties(sdl_no_display PROPERTIES TIMEOUT 30)
