@@ -458,6 +458,20 @@ double Distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
     return 2 * dr * dr + 4 * dg * dg + 3 * db * db;
 }
 
+// The entry of `colours` nearest to `s` (the first of equals).
+size_t Nearest(const std::array<double, 3>& s, const std::vector<std::array<double, 3>>& colours) {
+    size_t best = 0;
+    double bestD = 1e18;
+    for (size_t k = 0; k < colours.size(); ++k) {
+        const double d = Distance(s, colours[k]);
+        if (d < bestD) {
+            bestD = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
 // Median cut followed by a few rounds of k-means refinement: `count` colours
 // that represent `samples` (components 0 to 255) well.
 std::vector<std::array<double, 3>> ChooseColours(const std::vector<std::array<double, 3>>& samples,
@@ -507,15 +521,7 @@ std::vector<std::array<double, 3>> ChooseColours(const std::vector<std::array<do
         std::vector<std::array<double, 3>> sums(centres.size(), {0, 0, 0});
         std::vector<double> counts(centres.size(), 0);
         for (const auto& s : samples) {
-            size_t best = 0;
-            double bestD = 1e18;
-            for (size_t k = 0; k < centres.size(); ++k) {
-                const double d = Distance(s, centres[k]);
-                if (d < bestD) {
-                    bestD = d;
-                    best = k;
-                }
-            }
+            const size_t best = Nearest(s, centres);
             for (size_t k = 0; k < 3; ++k) sums[best][k] += s[k];
             counts[best] += 1;
         }
@@ -584,16 +590,7 @@ bool WritePicture(const Canvas& c, const std::vector<FixedColour>& fixed, const 
             const Col p = c.px[i];
             const std::array<double, 3> s{Clamp01(p.r) * 255 + d, Clamp01(p.g) * 255 + d,
                                           Clamp01(p.b) * 255 + d};
-            size_t best = 0;
-            double bestD = 1e18;
-            for (size_t k = 0; k < shown.size(); ++k) {
-                const double dist = Distance(s, shown[k]);
-                if (dist < bestD) {
-                    bestD = dist;
-                    best = k;
-                }
-            }
-            index[i] = static_cast<uint8_t>(art[best]);
+            index[i] = static_cast<uint8_t>(art[Nearest(s, shown)]);
         }
     }
 
