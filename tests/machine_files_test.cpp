@@ -30,13 +30,6 @@ class FileLayerTest : public MachineTest {
     ScratchDir dir;
 };
 
-// Number of descriptors this process has open.
-size_t OpenDescriptors() {
-    size_t n = 0;
-    for ([[maybe_unused]] auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-}
-
 const std::string Twenty = "ABCDEFGHIJKLMNOPQRST";
 
 }  // namespace

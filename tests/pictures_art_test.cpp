@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,11 +55,6 @@ std::vector<PictureCase> AllPictures() {
 // The palette entries the game prints and draws with.
 const std::set<int> kGameColours = {3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 32};
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int32_t Get32(const std::string& s, size_t at) {
     uint32_t v = 0;
     for (size_t i = 0; i < 4; ++i)
@@ -87,7 +80,7 @@ double ColourDistance(const uint8_t a[3], const uint8_t b[3]) {
 TEST(PicturesArt, FilesHaveTheUncompressedEightBitLayout) {
     for (const PictureCase& pc : AllPictures()) {
         SCOPED_TRACE(pc.file);
-        const std::string bytes = ReadFile(fs::path(ZYMOLT_GAME_DIR) / pc.file);
+        const std::string bytes = ReadBytes(fs::path(ZYMOLT_GAME_DIR) / pc.file);
         ASSERT_EQ(bytes.size(), 1078u + 320u * 200u);
         EXPECT_EQ(bytes.substr(0, 2), "BM");
         EXPECT_EQ(Get32(bytes, 2), static_cast<int32_t>(bytes.size()));
@@ -113,7 +106,7 @@ class PicturesArtScreen : public MachineTest {
 TEST_F(PicturesArtScreen, PicturesLeaveTheGamesPlacesDarkAndItsColoursReadable) {
     for (const PictureCase& pc : AllPictures()) {
         SCOPED_TRACE(pc.file);
-        dir.Write(pc.file, ReadFile(fs::path(ZYMOLT_GAME_DIR) / pc.file));
+        dir.Write(pc.file, ReadBytes(fs::path(ZYMOLT_GAME_DIR) / pc.file));
         int16_t error = 12345;
         ShowPicture(pc.file, 0, 0, error);
         ASSERT_EQ(error, 0);
@@ -161,8 +154,8 @@ TEST(PicturesArt, GeneratorDrawsTheSamePicturesEveryTime) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const PictureCase& pc : AllPictures()) {
         SCOPED_TRACE(pc.file);
-        EXPECT_TRUE(ReadFile(dir.path() / "out" / pc.file) ==
-                    ReadFile(fs::path(ZYMOLT_GAME_DIR) / pc.file));
+        EXPECT_TRUE(ReadBytes(dir.path() / "out" / pc.file) ==
+                    ReadBytes(fs::path(ZYMOLT_GAME_DIR) / pc.file));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "machine/console.h"
@@ -67,12 +66,6 @@ struct Bmp {
     }
     static int Pixel(int32_t fileRow, int32_t column) { return (fileRow * 7 + column) % 200 + 20; }
 };
-
-size_t OpenDescriptors() {
-    size_t n = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-}
 
 class ShowPictureTest : public MachineTest {
   protected:

@@ -40,10 +40,7 @@ void ScratchDir::Write(const std::string& name, const std::string& bytes) const 
 }
 
 std::string ScratchDir::Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadBytes(path_ / name);
 }
 
 void MachineTest::SetUp() {
@@ -95,13 +92,6 @@ static std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script) {
     static int counter = 0;
     const fs::path base = fs::temp_directory_path() / ("zymolt-sim-" + std::to_string(getpid()) +
@@ -116,8 +106,8 @@ SimResult RunSim(const std::vector<std::string>& args, const std::string& script
     const int raw = std::system(command.c_str());
     SimResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = Slurp(base.string() + ".out");
-    result.err = Slurp(base.string() + ".err");
+    result.out = ReadBytes(base.string() + ".out");
+    result.err = ReadBytes(base.string() + ".err");
     std::error_code ec;
     fs::remove(base.string() + ".script", ec);
     fs::remove(base.string() + ".out", ec);
@@ -126,11 +116,20 @@ SimResult RunSim(const std::vector<std::string>& args, const std::string& script
 }
 
 std::string ReadBytes(const fs::path& path) {
-    return Slurp(path);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
 }
 
 std::string DeliveredDataFile(const std::string& name) {
-    return Slurp(fs::path(ZYMOLT_SOURCE_DIR) / "data" / name);
+    return ReadBytes(fs::path(ZYMOLT_SOURCE_DIR) / "data" / name);
 }
 
 std::vector<std::string> SplitCrLf(const std::string& text) {

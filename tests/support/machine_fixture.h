@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -61,6 +62,9 @@ void CopyGameFolder(const std::filesystem::path& dir);
 
 // The bytes of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);
+// Number of file descriptors this process has open (to catch a file left
+// open).
+size_t OpenDescriptors();
 // A delivered data file of the source tree's data/ folder.
 std::string DeliveredDataFile(const std::string& name);
 // Text split at its CR LF line ends (a last line without one included).
