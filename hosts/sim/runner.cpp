@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -45,22 +44,6 @@ const char* const SimUsage =
     "standard output; the exit status is the program's.\n";
 
 namespace {
-
-// Digits with an optional fraction: no sign, exponent, or other letters.
-bool ParseDecimal(const std::string& text, double& value) {
-    size_t digits = 0, points = 0;
-    for (char c : text) {
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.')
-            ++points;
-        else
-            return false;
-    }
-    if (digits == 0 || points > 1) return false;
-    value = std::strtod(text.c_str(), nullptr);
-    return std::isfinite(value);
-}
 
 bool ParseWholeNumber(const std::string& text, uint64_t& value) {
     const char* end = text.data() + text.size();

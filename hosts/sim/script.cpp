@@ -1,6 +1,7 @@
 #include "hosts/sim/script.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "machine/cp437.h"
@@ -42,23 +43,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// A tick: digits with an optional fraction, or a fraction alone.
-bool ParseTick(const std::string& token, double& tick) {
-    size_t digits = 0, points = 0;
-    for (char c : token) {
-        if (c >= '0' && c <= '9') {
-            ++digits;
-        } else if (c == '.') {
-            ++points;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || points > 1) return false;
-    tick = std::strtod(token.c_str(), nullptr);
-    return true;
-}
-
 // The next blank-separated word from `pos`; empty at the end of the line.
 std::string NextWord(const std::string& line, size_t& pos) {
     while (pos < line.size() && IsBlank(line[pos])) ++pos;
@@ -68,6 +52,22 @@ std::string NextWord(const std::string& line, size_t& pos) {
 }
 
 }  // namespace
+
+bool ParseDecimal(const std::string& text, double& value) {
+    size_t digits = 0, points = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.') {
+            ++points;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || points > 1) return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value);
+}
 
 bool KeyTextFromName(const std::string& name, std::string& keyText) {
     std::string cp437;
@@ -91,7 +91,7 @@ LineResult ParseScriptLine(const std::string& rawLine, ScriptEvent& event, std::
     size_t pos = 0;
     const std::string tickWord = NextWord(line, pos);
     if (tickWord.empty() || tickWord[0] == '#') return LineResult::Nothing;
-    if (!ParseTick(tickWord, event.tick)) {
+    if (!ParseDecimal(tickWord, event.tick)) {
         error = "\"" + tickWord + "\" is not a tick (a number of ticks from program start)";
         return LineResult::Error;
     }

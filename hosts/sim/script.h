@@ -28,6 +28,12 @@ struct ScriptEvent {
     int line = 0;  // 1-based line of the script
 };
 
+// A number written as digits with an optional fraction, or a fraction alone
+// (12, 12.5, .5): no sign, exponent or other letters.  False for anything
+// else, and for a value beyond the range of a double.  Ticks in the script and
+// the runner's numeric options are written this way.
+bool ParseDecimal(const std::string& text, double& value);
+
 // The PollKey text of a key named in a script: a single character (UTF-8,
 // typed as its code page 437 code), or one of Esc Enter Backspace Tab Space
 // Up Down Left Right Home End PgUp PgDn Ins Del F1-F12 (names in any case).
