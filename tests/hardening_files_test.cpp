@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,18 +26,6 @@ namespace {
 void WriteBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> CrLfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {
@@ -107,7 +94,7 @@ const char* const Script =
     "230 key 3\n";
 
 std::string FirstLineOfClosingText() {
-    return CrLfLines(Delivered("ZYMOLT.DA6")).at(0);
+    return SplitCrLf(Delivered("ZYMOLT.DA6")).at(0);
 }
 
 struct DamageCase {
@@ -176,7 +163,7 @@ void RunCases(const std::vector<DamageCase>& cases) {
             EXPECT_EQ(tableAfter, tableBefore) << "the table file was not to be written";
         } else {
             // Rewritten whole, in the program's own form, with the new entry.
-            const auto lines = CrLfLines(tableAfter);
+            const auto lines = SplitCrLf(tableAfter);
             EXPECT_EQ(lines.size(), 40u);
             EXPECT_EQ(tableAfter.substr(tableAfter.size() - 2), "\r\n");
             EXPECT_NE(std::find(lines.begin(), lines.end(), "ZED"), lines.end());
@@ -220,7 +207,7 @@ TEST(HardeningFiles, DamagedPicturesAreSkippedAndTheProgramGoesOn) {
 }
 
 TEST(HardeningFiles, DamagedPieceSets) {
-    const std::vector<std::string> delivered = CrLfLines(Delivered("PIECE.DAT"));
+    const std::vector<std::string> delivered = SplitCrLf(Delivered("PIECE.DAT"));
     ASSERT_EQ(delivered.size(), 32u);
     ASSERT_EQ(PieceSum(delivered), PieceSetSum);
 
@@ -279,7 +266,7 @@ TEST(HardeningFiles, DamagedPieceSets) {
 }
 
 TEST(HardeningFiles, DamagedHighScoreTables) {
-    const std::vector<std::string> delivered = CrLfLines(Delivered("ZYMOLT.DA4"));
+    const std::vector<std::string> delivered = SplitCrLf(Delivered("ZYMOLT.DA4"));
     ASSERT_EQ(delivered.size(), 40u);
 
     auto short39 = delivered;

@@ -206,8 +206,7 @@ TEST_F(ScoresFileTest, MissingFileEndsTheProgramWithItsFailure) {
 // The table delivered with the game: ten places in the program's own form,
 // best first, with levels and lines a real game could leave.
 TEST_F(ScoresFileTest, DeliveredTableIsInTheProgramsForm) {
-    std::filesystem::copy_file(std::filesystem::path(ZYMOLT_SOURCE_DIR) / "data" / "ZYMOLT.DA4",
-                               dir.path() / "ZYMOLT.DA4");
+    dir.Write("ZYMOLT.DA4", DeliveredDataFile("ZYMOLT.DA4"));
     const std::string original = dir.Read("ZYMOLT.DA4");
     ASSERT_EQ(RunToEnd([&] { LoadHighScores(level, lines); }), -1);
     for (int k = 1; k <= 10; ++k) {

@@ -29,11 +29,7 @@ std::vector<int> TitleSweep() {
 }
 
 std::string FirstLineOfClosingText() {
-    std::ifstream in(fs::path(ZYMOLT_SOURCE_DIR) / "data" / "ZYMOLT.DA6", std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    return SplitCrLf(DeliveredDataFile("ZYMOLT.DA6")).at(0);
 }
 
 // The game folder, plus a stand-in for the program file when the window host
