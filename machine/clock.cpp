@@ -11,15 +11,10 @@
 #include "machine/lowlevel.h"
 #include "machine/services_state.h"
 
-namespace {
-
-// Lets the host rest until the next tick boundary (or an earlier key).
 void WaitForNextTick() {
     Host& host = CurrentHost();
     host.Wait(std::floor(host.Now()) + 1);
 }
-
-}  // namespace
 
 int32_t TickCount() {
     // One reading of the host clock gives one consistent value.

@@ -9,6 +9,11 @@
 // The host that MachineStart connected.
 Host& CurrentHost();
 
+// Lets the host rest until the next tick boundary, or until a key arrives
+// earlier: a real host sleeps instead of spinning, and a virtual clock moves
+// on.  For loops that poll.
+void WaitForNextTick();
+
 // Puts the display back to its state at program start: text mode 0, blank,
 // cursor home, colour 7, default palettes.
 void ResetDisplay();

@@ -116,13 +116,8 @@ std::string TakeKey() {
 
 std::string PollKey() {
     std::string key = TakeKey();
-    if (key.empty()) {
-        // Every caller polls in a loop, so let the host rest until the next
-        // tick boundary or the next key: a real host sleeps instead of
-        // spinning, and a virtual clock moves on.
-        Host& host = CurrentHost();
-        host.Wait(std::floor(host.Now()) + 1);
-    }
+    // Every caller polls in a loop, so an empty poll lets the host rest.
+    if (key.empty()) WaitForNextTick();
     return key;
 }
 
