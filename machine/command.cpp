@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char EndOfFileByte = 26;
 const std::string LineEnd = "\r\n";
 
 std::string UpperCase(std::string s) {

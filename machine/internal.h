@@ -14,6 +14,10 @@ Host& CurrentHost();
 // on.  For loops that poll.
 void WaitForNextTick();
 
+// The byte that ends a text file wherever it stands (Ctrl-Z): nothing after
+// it is read or listed.
+constexpr char EndOfFileByte = 26;
+
 // Puts the display back to its state at program start: text mode 0, blank,
 // cursor home, colour 7, default palettes.
 void ResetDisplay();

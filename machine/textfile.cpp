@@ -19,12 +19,12 @@
 #include <string>
 
 #include "machine/console.h"
+#include "machine/internal.h"
 #include "machine/services_state.h"
 
 namespace {
 
 constexpr size_t MaxTextFileBytes = 16u << 20;
-constexpr char EndOfFileByte = 26;
 
 enum class State { Closed, Reading, Writing };
 
