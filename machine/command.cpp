@@ -17,13 +17,6 @@ namespace {
 
 const std::string LineEnd = "\r\n";
 
-std::string UpperCase(std::string s) {
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return s;
-}
-
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     size_t i = 0;

@@ -18,6 +18,10 @@ void WaitForNextTick();
 // it is read or listed.
 constexpr char EndOfFileByte = 26;
 
+// The text with a-z turned to A-Z (other bytes stay), as the system
+// upper-cases names and the command tail.
+std::string UpperCase(std::string text);
+
 // Puts the display back to its state at program start: text mode 0, blank,
 // cursor home, colour 7, default palettes.
 void ResetDisplay();

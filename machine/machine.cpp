@@ -177,14 +177,17 @@ void ClearRandomControls() {
 
 // ---- Command line -----------------------------------------------------------
 
+std::string UpperCase(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 std::string CommandTail() {
     size_t first = 0;
     while (first < commandTail.size() && commandTail[first] == ' ') ++first;
-    std::string tail = commandTail.substr(first);
-    for (char& c : tail) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return tail;
+    return UpperCase(commandTail.substr(first));
 }
 
 // ---- Ending -----------------------------------------------------------------
