@@ -15,6 +15,13 @@
 #include "shell/tables.h"
 #include "tests/support/machine_fixture.h"
 
+// The texts of the arrow keys as the keyboard delivers them: character 0,
+// then the scan code.
+inline const std::string Up = std::string(1, '\0') + static_cast<char>(ScanUp);
+inline const std::string Down = std::string(1, '\0') + static_cast<char>(ScanDown);
+inline const std::string Left = std::string(1, '\0') + static_cast<char>(ScanLeft);
+inline const std::string Right = std::string(1, '\0') + static_cast<char>(ScanRight);
+
 inline std::string DeliveredPieceSet() {
     return DeliveredDataFile("PIECE.DAT");
 }

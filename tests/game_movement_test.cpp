@@ -4,11 +4,6 @@
 
 namespace {
 
-const std::string Up = std::string(1, '\0') + static_cast<char>(72);
-const std::string Down = std::string(1, '\0') + static_cast<char>(80);
-const std::string Left = std::string(1, '\0') + static_cast<char>(75);
-const std::string Right = std::string(1, '\0') + static_cast<char>(77);
-
 // The delivered shapes the cases below rely on:
 //   piece 1 (I): rotation 1 upright in box column 1, rotation 2 flat in box row 1
 //   piece 2 (T): rotation 1 "###/.#.", 2 ".#/##/.#", 3 ".#./###", 4 "#./##/#."

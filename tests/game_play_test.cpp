@@ -4,8 +4,6 @@
 
 namespace {
 
-const std::string Up = std::string(1, '\0') + static_cast<char>(72);
-const std::string Right = std::string(1, '\0') + static_cast<char>(77);
 const std::string Esc = "\x1b";
 
 class GamePlayTest : public GameTest {
@@ -115,10 +113,9 @@ TEST_F(GamePlayTest, SelectLevelWaitsForADigitFromOneToNine) {
         std::vector<std::string> keys;
         int16_t level, riseDelay;
     };
-    const std::string down = std::string(1, '\0') + static_cast<char>(80);
     const Case cases[] = {
         {{"1"}, 1, 20},
-        {{"0", Esc, "a", down, "9"}, 9, 4},
+        {{"0", Esc, "a", Down, "9"}, 9, 4},
         {{"x", "5"}, 5, 12},
         {{" ", ".", "-", "3"}, 3, 16},
     };
