@@ -56,14 +56,7 @@ TEST_F(GameDrawingTest, OnlyFilledCellsAreWrittenAndErasingRestores) {
     const std::vector<std::string> erased = {"...x", "x.xx", "xxxx", "xxxx"};
     auto boxRows = [&] {
         std::vector<std::string> rows;
-        for (int r = 10; r <= 13; ++r) {
-            std::string s;
-            for (int c = 13; c <= 16; ++c) {
-                const int ch = CellChar(r, c);
-                s += ch == 219 ? '#' : ch == ' ' ? '.' : static_cast<char>(ch);
-            }
-            rows.push_back(s);
-        }
+        for (int r = 10; r <= 13; ++r) rows.push_back(ScreenRow(r, 13, 16));
         return rows;
     };
     EXPECT_EQ(boxRows(), drawn);

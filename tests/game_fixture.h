@@ -91,11 +91,11 @@ class GameTest : public MachineTest {
         for (int c = 2; c <= 15; ++c) s += Well[r][c] == -1 ? '#' : (Well[r][c] == 0 ? '.' : '?');
         return s;
     }
-    // The same columns of the screen: '#' for a full block, '.' for a blank
-    // cell, the character itself otherwise.
-    std::string ScreenRow(int r) const {
+    // The same columns of the screen (or columns first..last): '#' for a full
+    // block, '.' for a blank cell, the character itself otherwise.
+    std::string ScreenRow(int r, int first = 2, int last = 15) const {
         std::string s;
-        for (int c = 2; c <= 15; ++c) {
+        for (int c = first; c <= last; ++c) {
             const int ch = CellChar(r, c);
             s += ch == 219 ? '#' : ch == ' ' ? '.' : ch < 0 ? '?' : static_cast<char>(ch);
         }
