@@ -79,9 +79,13 @@ void LoadDefaultGraphicsPalette(uint8_t palette[256][3]) {
     while (index < 256) SetEntry(palette, index++, 0, 0, 0);
 }
 
-void BlankDisplayLocked() {
+// Every text cell blank (VgaMutex held).
+static void BlankTextLocked() {
     std::memset(vga.textChar, BlankChar, sizeof vga.textChar);
     std::memset(vga.textAttr, BlankAttr, sizeof vga.textAttr);
+}
+// Every pixel index 0 (VgaMutex held).
+static void BlankPixelsLocked() {
     std::memset(vga.pixels, 0, sizeof vga.pixels);
 }
 
@@ -91,7 +95,8 @@ void BlankDisplayLocked() {
 // switch leaves it.
 static void SwitchModeLocked(int16_t mode) {
     vga.mode = mode;
-    BlankDisplayLocked();
+    BlankTextLocked();
+    BlankPixelsLocked();
     LoadDefaultGraphicsPalette(vga.palette);
     vga.cursorRow = 1;
     vga.cursorColumn = 1;
@@ -114,12 +119,10 @@ void SetScreenMode(int16_t mode) {
 
 void ClearScreen() {
     DisplayChange change;
-    if (vga.mode == 13) {
-        std::memset(vga.pixels, 0, sizeof vga.pixels);
-    } else {
-        std::memset(vga.textChar, BlankChar, sizeof vga.textChar);
-        std::memset(vga.textAttr, BlankAttr, sizeof vga.textAttr);
-    }
+    if (vga.mode == 13)
+        BlankPixelsLocked();
+    else
+        BlankTextLocked();
     vga.cursorRow = 1;
     vga.cursorColumn = 1;
 }
