@@ -32,9 +32,3 @@ constexpr uint8_t BlankAttr = 7;
 inline uint8_t TextAttribute(int colour) {
     return static_cast<uint8_t>((colour & 15) | ((colour & 16) != 0 ? 0x80 : 0));
 }
-
-// Expects VgaMutex to be held.
-// The line break of text output: column 1 of the next row; on row 24 (or 25)
-// rows 1-24 move up one text row, row 24 becomes blank and the cursor stays
-// on row 24.
-void BreakLineLocked();

@@ -50,9 +50,12 @@ static void ScrollRowsUpLocked(int first, int last) {
     }
 }
 
-// A break from row 25 is treated like one from row 24: row 25 lies outside
-// the scrolling area, so the output carries on at the bottom of that area.
-void BreakLineLocked() {
+// The line break of text output: column 1 of the next row; on row 24 rows
+// 1-24 move up one text row, row 24 becomes blank and the cursor stays on row
+// 24.  A break from row 25 is treated like one from row 24: row 25 lies
+// outside the scrolling area, so the output carries on at the bottom of that
+// area.
+static void BreakLineLocked() {
     vga.cursorColumn = 1;
     if (vga.cursorRow >= ScrollBottomRow) {
         ScrollRowsUpLocked(1, ScrollBottomRow);
