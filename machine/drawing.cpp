@@ -32,8 +32,8 @@ static void ToPixel(int32_t x, int32_t y, int64_t& px, int64_t& py) {
 void SetPixel(int32_t x, int32_t y, int16_t colour) {
     DisplayChange change;
     if (vga.mode != 13) return;
-    int64_t px = x, py = y;
-    if (vga.logicalWindow) ToPixel(x, y, px, py);
+    int64_t px = 0, py = 0;
+    ToPixel(x, y, px, py);
     if (px < 0 || px >= GraphicsWidth || py < 0 || py >= GraphicsHeight) return;
     vga.pixels[py][px] = static_cast<uint8_t>(colour & 0xFF);
 }
