@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "machine/internal.h"
 #include "machine/lowlevel.h"
 
 namespace {
@@ -76,12 +77,7 @@ int16_t DosError(int err) {
 // A missing file is "file not found" when its folder exists and "path not
 // found" when the folder itself is missing, as DOS tells them apart.
 int16_t MissingNameError(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    if (slash == std::string::npos) return ErrFileNotFound;
-    const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
-    struct stat st {};
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ErrPathNotFound;
-    return ErrFileNotFound;
+    return FolderOfExists(name) ? ErrFileNotFound : ErrPathNotFound;
 }
 
 std::string NameBuffer(const std::string& name) {
@@ -157,6 +153,18 @@ void ReadBytes(int16_t handle, char* block, size_t bytes, uint16_t& countRead, i
 }
 
 }  // namespace
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool FolderOfExists(const std::string& path) {
+    struct stat st {};
+    return stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 void FileExists(const std::string& name, int16_t& exists) {
     exists = 0;

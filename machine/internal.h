@@ -18,6 +18,14 @@ void WaitForNextTick();
 // it is read or listed.
 constexpr char EndOfFileByte = 26;
 
+// The folder part of a path: "." for a plain name, "/" for a name in the
+// root folder.
+std::string FolderOf(const std::string& path);
+// Whether the folder part of the path is an existing folder.  A file that is
+// missing from a missing folder is reported as a missing path, not a missing
+// file.
+bool FolderOfExists(const std::string& path);
+
 // The text with a-z turned to A-Z (other bytes stay), as the system
 // upper-cases names and the command tail.
 std::string UpperCase(std::string text);

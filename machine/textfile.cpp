@@ -120,13 +120,6 @@ void FlushPending() {
     pending.clear();
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string BaseNameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -135,11 +128,7 @@ std::string BaseNameOf(const std::string& path) {
 // The failure name of an open that failed with `err`; a missing folder is
 // told apart from a missing file.
 std::string OpenFailureName(const std::string& name, int err) {
-    if (err == ENOENT) {
-        struct stat st {};
-        const std::string folder = FolderOf(name);
-        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Path not found";
-    }
+    if (err == ENOENT && !FolderOfExists(name)) return "Path not found";
     return OpenFailureName(err);
 }
 
