@@ -1,5 +1,5 @@
 // Shared between the display files of the machine layer (vga.cpp, screen.cpp,
-// drawing.cpp, scroll.cpp, render.cpp); nothing outside machine/ includes it.
+// drawing.cpp, scroll.cpp); nothing outside machine/ includes it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Shared between the machine layer's own files; nothing outside machine/
-// includes this.
+// Shared between the machine layer's own files (and reached by its tests);
+// the program outside machine/ never includes this.
 #pragma once
 
 #include <string>
