@@ -1,6 +1,7 @@
 // Support for the fuzz targets: a private scratch folder that each input runs
 // in (in memory where the system offers /dev/shm, so saves cost no disk
-// syncs), and a check that stops the fuzzer when a promise is broken.
+// syncs; removed when the fuzzer exits), and a check that stops the fuzzer
+// when a promise is broken.
 #pragma once
 
 #include <unistd.h>
@@ -12,6 +13,13 @@
 
 namespace fuzz {
 
+inline const std::filesystem::path& ScratchFolder();
+
+inline void RemoveScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchFolder(), ignored);
+}
+
 inline const std::filesystem::path& ScratchFolder() {
     static const std::filesystem::path folder = [] {
         std::error_code ec;
@@ -21,6 +29,10 @@ inline const std::filesystem::path& ScratchFolder() {
         std::filesystem::create_directories(dir);
         return dir;
     }();
+    // Registered once the path is complete, so that it runs before the path
+    // is destroyed.
+    static const bool removedAtExit = std::atexit(RemoveScratchFolder) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
