@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/console.h"
-#include "machine/internal.h"
 #include "machine/lowlevel.h"
 
 int16_t CpuMhzFromTicks(uint16_t t) {
