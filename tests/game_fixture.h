@@ -31,12 +31,6 @@ inline std::vector<std::string> DeliveredPieceLines() {
     return SplitCrLf(DeliveredPieceSet());
 }
 
-inline std::string JoinCrLf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
-    return text;
-}
-
 class GameTest : public MachineTest {
   protected:
     void SetUp() override {

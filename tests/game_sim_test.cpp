@@ -160,7 +160,6 @@ TEST(GameSim, RowsClearedUntilTheLevelChanges) {
 
     ScratchDir dir;
     CopyGameFolder(dir.path());
-    if (!fs::exists(dir.path() / "ZYMOLT.EXE")) std::ofstream(dir.path() / "ZYMOLT.EXE") << "MZ";
     const fs::path cwd = fs::current_path();
     const SimResult r = RunSim({"--dir", dir.path().string(), "--random", random, "--max-ticks",
                                 std::to_string(static_cast<int>(starts[70]) + 100), "/Q"},

@@ -28,12 +28,6 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& line : lines) text += line + "\r\n";
-    return text;
-}
-
 std::string Delivered(const std::string& name) {
     return ReadBytes(fs::path(ZYMOLT_GAME_DIR) / name);
 }
@@ -138,7 +132,6 @@ void RunCases(const std::vector<DamageCase>& cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         CopyGameFolder(dir.path());
-        if (!fs::exists(dir.path() / "ZYMOLT.EXE")) WriteBytes(dir.path() / "ZYMOLT.EXE", "MZ");
         c.damage(dir.path());
         const std::set<std::string> filesBefore = FileNames(dir.path());
         const bool tableIsFile = fs::is_regular_file(dir.path() / "ZYMOLT.DA4");

@@ -32,19 +32,12 @@ std::string FirstLineOfClosingText() {
     return SplitCrLf(DeliveredDataFile("ZYMOLT.DA6")).at(0);
 }
 
-// The game folder, plus a stand-in for the program file when the window host
-// was not built.
-void StageGame(const fs::path& dir) {
-    CopyGameFolder(dir);
-    if (!fs::exists(dir / "ZYMOLT.EXE")) std::ofstream(dir / "ZYMOLT.EXE") << "MZ";
-}
-
 class ShellStartUpTest : public MachineTest {
   protected:
     ScratchDir dir;
     void SetUp() override {
         MachineTest::SetUp();
-        StageGame(dir.path());
+        CopyGameFolder(dir.path());
     }
     int Run(const std::string& tail) {
         int status = -1;
@@ -206,7 +199,7 @@ TEST(ShellSimTest, SpineRunPressesSThenQuits) {
     for (const std::string tail : {"", "/Q"}) {
         SCOPED_TRACE("tail \"" + tail + "\"");
         ScratchDir dir;
-        StageGame(dir.path());
+        CopyGameFolder(dir.path());
         const fs::path tones = dir.path() / "tones.txt";
         std::vector<std::string> args = {"--dir", dir.path().string(), "--tones", tones.string()};
         if (!tail.empty()) {

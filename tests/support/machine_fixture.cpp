@@ -147,6 +147,12 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
     return lines;
 }
 
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
 void CopyGameFolder(const fs::path& dir) {
     for (auto& entry : fs::directory_iterator(ZYMOLT_GAME_DIR)) {
         if (entry.is_regular_file()) {
@@ -154,4 +160,5 @@ void CopyGameFolder(const fs::path& dir) {
                           fs::copy_options::overwrite_existing);
         }
     }
+    if (!fs::exists(dir / "ZYMOLT.EXE")) std::ofstream(dir / "ZYMOLT.EXE") << "MZ";
 }

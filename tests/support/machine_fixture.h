@@ -57,7 +57,9 @@ struct SimResult {
 // not empty it is written to a file and passed with --script.
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script = {});
 
-// Copies every file of the staged game folder into `dir`.
+// Copies every file of the staged game folder into `dir`, with a stand-in
+// program file where the window host (ZYMOLT.EXE) was not built, so that the
+// start-up file check passes.
 void CopyGameFolder(const std::filesystem::path& dir);
 
 // The bytes of a file ("" when it cannot be read).
@@ -69,3 +71,5 @@ size_t OpenDescriptors();
 std::string DeliveredDataFile(const std::string& name);
 // Text split at its CR LF line ends (a last line without one included).
 std::vector<std::string> SplitCrLf(const std::string& text);
+// The lines joined, each followed by CR LF.
+std::string JoinCrLf(const std::vector<std::string>& lines);
