@@ -28,8 +28,6 @@ std::vector<uint8_t> ReadPngRgb(const std::string& path, int& width, int& height
 TEST(TitleThroughSim, ShotEqualsThePictureThroughItsPalette) {
     ScratchDir dir;
     CopyGameFolder(dir.path());
-    // A stand-in program file where the window host is not built.
-    if (!std::filesystem::exists(dir.path() / "ZYMOLT.EXE")) dir.Write("ZYMOLT.EXE", "");
 
     // Two keys end the two start-up pauses; the shot is taken at the menu.
     const std::string shot = (dir.path() / "title.png").string();
