@@ -10,7 +10,7 @@ if(TARGET zymolt_exe)
     endif()
     add_test(NAME sdl_window
       COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-              sh ${CMAKE_SOURCE_DIR}/hosts/sdl/window_test.sh
+              sh ${CMAKE_SOURCE_DIR}/tests/sdl_window_test.sh
               $<TARGET_FILE:zymolt_exe> ${ZYMOLT_GAME_DIR} $<TARGET_FILE:zymolt-bmp-match>
               ${close_window})
     set_tests_properties(sdl_window PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
@@ -20,6 +20,6 @@ if(TARGET zymolt_exe)
 
   # Without a display: one line naming DISPLAY and WAYLAND_DISPLAY, status 1.
   add_test(NAME sdl_no_display
-    COMMAND sh ${CMAKE_SOURCE_DIR}/hosts/sdl/no_display_test.sh $<TARGET_FILE:zymolt_exe>)
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/sdl_no_display_test.sh $<TARGET_FILE:zymolt_exe>)
   set_tests_properties(sdl_no_display PROPERTIES TIMEOUT 30)
 endif()

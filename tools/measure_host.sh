@@ -15,8 +15,8 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
 game=$build/game
-match=$build/hosts/sdl/zymolt-bmp-match
-report=$build/hosts/sdl/zymolt-tone-report
+match=$build/tools/host_measure/zymolt-bmp-match
+report=$build/tools/host_measure/zymolt-tone-report
 for f in "$game/ZYMOLT.EXE" "$match" "$report"; do
     [ -x "$f" ] || { echo "missing $f: build the project first" >&2; exit 2; }
 done

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "hosts/sdl/tone_analysis.h"
 #include "machine/host.h"
+#include "tools/host_measure/tone_analysis.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Without a display the window host says so in one line and ends with status 1.
-#   no_display_test.sh ZYMOLT.EXE
+#   sdl_no_display_test.sh ZYMOLT.EXE
 set -u
 err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$1" 2>&1 >/dev/null)
 status=$?

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "hosts/sdl/tone_analysis.h"
+#include "tools/host_measure/tone_analysis.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {

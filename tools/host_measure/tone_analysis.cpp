@@ -1,4 +1,4 @@
-#include "hosts/sdl/tone_analysis.h"
+#include "tools/host_measure/tone_analysis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 # running, and closing the window ends it at once with status 0, nothing on
 # standard output and the high-score file untouched.
 #
-#   window_test.sh ZYMOLT.EXE GAME_FOLDER BMP_MATCH [CLOSE_WINDOW]
+#   sdl_window_test.sh ZYMOLT.EXE GAME_FOLDER BMP_MATCH [CLOSE_WINDOW]
 # Run it inside a display (xvfb-run); exits 77 (skipped) without one or
 # without xdotool.
 set -u
