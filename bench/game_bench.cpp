@@ -29,7 +29,7 @@
 #include "machine/sim_controls.h"
 #include "pictures/showbmp.h"
 #include "shell/shell.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 namespace fs = std::filesystem;
 

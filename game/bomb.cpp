@@ -4,7 +4,7 @@
 #include "game/cells.h"
 #include "game/game.h"
 #include "machine/console.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 void ExplodeBomb(int16_t row, int16_t column) {
     SetColour(3);

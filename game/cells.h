@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 inline int16_t ShapeCell(int piece, int boxRow, int boxColumn, int rotation) {
     if (piece < 1 || piece > 8 || boxRow < 1 || boxRow > 4 || boxColumn < 1 || boxColumn > 4 ||

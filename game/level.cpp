@@ -4,7 +4,7 @@
 #include "game/game.h"
 #include "machine/console.h"
 #include "pictures/showbmp.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 void SelectLevel() {
     int16_t error = 0;

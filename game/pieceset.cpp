@@ -6,7 +6,7 @@
 #include "game/game.h"
 #include "machine/console.h"
 #include "machine/lowlevel.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/game.h"
 #include "machine/console.h"
 #include "machine/lowlevel.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 int16_t CurrentPiece = 0;
 int16_t CurrentRotation = 1;

@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 #include "machine/console.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 std::string ScoreText(int32_t value) {
     std::string text = NumberText(value);

@@ -90,6 +90,8 @@ void CloseTextFile();
 
 // Sign cell (space or "-") and digits, no trailing space.
 std::string NumberText(int32_t number);
+// The text without its leading and trailing spaces.
+std::string Trim(const std::string& text);
 // The number at the start of the text after leading spaces (sign, digits,
 // decimal point, E or D exponent); 0 when there is none.
 double ParseNumber(const std::string& text);

@@ -1,5 +1,5 @@
-// Numbers as text and text as numbers, and the conversions of fractions to
-// whole numbers.
+// Numbers as text and text as numbers, trimming text, and the conversions of
+// fractions to whole numbers.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +12,13 @@ std::string NumberText(int32_t number) {
     const int64_t wide = number;
     const std::string digits = std::to_string(wide < 0 ? -wide : wide);
     return (wide < 0 ? "-" : " ") + digits;
+}
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // every line: the name as typed, then score, level and lines in number form.
 #include "machine/console.h"
 #include "scores/scores.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 static const char* const HighScoreFile = "ZYMOLT.DA4";
 

@@ -2,7 +2,7 @@
 #include "machine/console.h"
 #include "pictures/showbmp.h"
 #include "scores/scores.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 void ShowHighScores() {
     int16_t pictureError = 0;

@@ -4,7 +4,7 @@
 #include "machine/console.h"
 #include "pictures/showbmp.h"
 #include "scores/scores.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 static void PlayFanfare() {
     for (int16_t frequency = 351; frequency <= 400; ++frequency) PlayTone(frequency, 0.2f);

@@ -5,7 +5,7 @@
 #include "machine/console.h"
 #include "machine/lowlevel.h"
 #include "shell/shell.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 static void RequireFile(const std::string& name) {
     int16_t exists = 0;

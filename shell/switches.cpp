@@ -4,7 +4,7 @@
 #include "machine/console.h"
 #include "machine/lowlevel.h"
 #include "shell/shell.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 // The command tail with A to Z folded to a to z, fetched afresh.
 static std::string LowerCaseTail() {

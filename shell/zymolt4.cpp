@@ -9,7 +9,7 @@
 #include "pictures/showbmp.h"
 #include "scores/scores.h"
 #include "shell/shell.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 int RunZymolt(Host& host, double startSecondsOfDay, const std::string& commandTail) {
     MachineStart(host, startSecondsOfDay, commandTail);

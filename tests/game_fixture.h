@@ -12,7 +12,7 @@
 #include "machine/console.h"
 #include "machine/sim_controls.h"
 #include "machine/vga.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 #include "tests/support/machine_fixture.h"
 
 // The texts of the arrow keys as the keyboard delivers them: character 0,

@@ -14,7 +14,7 @@
 
 #include "machine/console.h"
 #include "scores/scores.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 #include "machine/lowlevel.h"
 #include "machine/vga.h"
 #include "shell/shell.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 #include "tests/support/machine_fixture.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "machine/console.h"
 #include "machine/host.h"
 #include "shell/shell.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

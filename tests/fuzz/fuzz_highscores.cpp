@@ -9,7 +9,7 @@
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
 #include "scores/scores.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

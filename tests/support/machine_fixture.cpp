@@ -10,7 +10,7 @@
 
 #include "machine/host.h"
 #include "machine/vga.h"
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 namespace fs = std::filesystem;
 

@@ -30,6 +30,3 @@ extern int32_t HighScoreScore[11];
 
 // Creates the tables (every element 0, names empty) and fills PieceColour.
 void CreateGlobalTables();
-
-// The text without its leading and trailing spaces.
-std::string Trim(const std::string& text);

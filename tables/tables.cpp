@@ -1,4 +1,4 @@
-#include "shell/tables.h"
+#include "tables/tables.h"
 
 #include <algorithm>
 
@@ -27,11 +27,4 @@ void CreateGlobalTables() {
     for (int16_t piece = 1; piece <= 7; ++piece)
         PieceColour[piece] = static_cast<int16_t>(9 + piece);
     PieceColour[8] = 10;
-}
-
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }

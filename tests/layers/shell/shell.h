@@ -1,0 +1,2 @@
+// The layer above game/ in the layer check's test tree.
+#pragma once
