@@ -33,7 +33,7 @@ struct PictureCase {
 };
 
 const std::vector<Quiet> kLevelQuiet = {
-    {"well, rows above it and spawn zone", 8, 0, 127, 183},
+    {"well, rows above it and spawn zone", 8, 0, 119, 183},
     {"score, row 13 from column 19", 144, 96, 223, 103},
     {"level number, row 14 from column 24", 184, 104, 215, 111},
     {"preview box", 144, 128, 175, 159},

@@ -123,10 +123,39 @@ void RisingPiece(Canvas& c, int x, int y, int shape, int size, Col col, double t
 
 // ---- Level pictures ------------------------------------------------------------------
 
-// The well's frame: two walls of bricks in character columns 1 and 16 and a
-// floor below the spawn zone. The well between them stays index 0.
+// The game's places on the 40 x 25 character grid of the level screen.
+constexpr int kWellLeftColumn = 2, kWellRightColumn = 15;  // the well between its walls
+constexpr int kLowestPrintedRow = 23;  // the spawn zone ends here; the floor lies below
+constexpr int kScoreRow = 13, kScoreColumn = 19, kScoreWidth = 10;  // "2OOOOOOOOO" at most
+constexpr int kLevelRow = 14, kLevelColumn = 24, kLevelWidth = 4;   // " 10 " at most
+constexpr int kPreviewTopRow = 17, kPreviewColumn = 19, kPreviewSize = 4;
+constexpr int kBarLeft = 191, kBarTop = 126, kBarRight = 215, kBarBottom = 161;
+
+// A box of pixels, both corners inside.
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+// The pixels of the character cells from (row0, column0) to (row1, column1).
+constexpr Box CellBox(int row0, int column0, int row1, int column1) {
+    return {(column0 - 1) * 8, (row0 - 1) * 8, column1 * 8 - 1, row1 * 8 - 1};
+}
+
+constexpr Box Grow(Box b, int by) {
+    return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by};
+}
+
+void Reserve(Canvas& c, Box b, Col black) {
+    Reserve(c, b.x0, b.y0, b.x1, b.y1, black);
+}
+
+// The well's frame: two walls of bricks in the character columns on either
+// side of the well and a floor below the spawn zone. The well between them
+// stays index 0.
 void DrawWellFrame(Canvas& c, const Theme& t, int level) {
     const Col light = Mix(t.wall, kWhite, 0.45), dark = t.wall * 0.35;
+    const Box well = CellBox(1, kWellLeftColumn, kLowestPrintedRow, kWellRightColumn);
+    const int wallX[2] = {well.x0 - 8, well.x1 + 1};
     auto brick = [&](int x, int y, int w, int h, double shade) {
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
@@ -136,15 +165,14 @@ void DrawWellFrame(Canvas& c, const Theme& t, int level) {
             }
         Bevel(c, x, y, x + w - 1, y + h - 1, 1, light, dark);
     };
-    for (int row = 0; row < 23; ++row) {
-        const int y = row * 8;
-        const bool spawn = row >= 19;  // rows 20-23: where the pieces come in
-        brick(0, y, 8, 8, spawn ? 0.75 : 1.0);
-        brick(128, y, 8, 8, spawn ? 0.75 : 1.0);
-        if (spawn) {
-            // Up-pointing lights in the wall beside the spawn zone.
-            for (int side = 0; side < 2; ++side) {
-                const double cx = side == 0 ? 4 : 132;
+    for (int row = 1; row <= kLowestPrintedRow; ++row) {
+        const int y = (row - 1) * 8;
+        const bool spawn = row >= 20;  // rows 20-23: where the pieces come in
+        for (int side = 0; side < 2; ++side) {
+            brick(wallX[side], y, 8, 8, spawn ? 0.75 : 1.0);
+            if (spawn) {
+                // Up-pointing lights in the wall beside the spawn zone.
+                const double cx = wallX[side] + 4;
                 Polygon(c, {{cx, y + 1.5}, {cx - 2.6, y + 6.0}, {cx + 2.6, y + 6.0}}, t.accent);
                 Glow(c, cx, y + 4, 6, t.accent, 0.35);
             }
@@ -152,25 +180,44 @@ void DrawWellFrame(Canvas& c, const Theme& t, int level) {
     }
     // The top limit: where the pieces come to rest, at the top of row 3.
     for (int side = 0; side < 2; ++side) {
-        const int x0 = side == 0 ? 0 : 128;
-        FillRect(c, x0, 15, x0 + 7, 16, t.accent);
-        Glow(c, x0 + 4, 16, 8, t.accent, 0.4);
+        FillRect(c, wallX[side], 15, wallX[side] + 7, 16, t.accent);
+        Glow(c, wallX[side] + 4, 16, 8, t.accent, 0.4);
     }
     // The floor: a heavy slab with a slot of arrows under the well.
-    for (int y = 184; y < kHeight; ++y)
-        for (int x = 0; x < 136; ++x) {
+    const int floorTop = well.y1 + 1, floorRight = wallX[1] + 7;
+    for (int y = floorTop; y < kHeight; ++y)
+        for (int x = 0; x <= floorRight; ++x) {
             const double n = Noise(x / 4.0, y / 4.0, 91u + static_cast<uint32_t>(level));
             Blend(c, x, y, t.wall * (0.7 + 0.25 * n), 1);
         }
-    Bevel(c, 0, 184, 135, 199, 2, light, dark);
-    FillRect(c, 10, 188, 125, 195, t.wall * 0.25);
-    Bevel(c, 10, 188, 125, 195, 1, dark, light);
+    Bevel(c, 0, floorTop, floorRight, kHeight - 1, 2, light, dark);
+    FillRect(c, well.x0 + 2, floorTop + 4, well.x1 - 2, floorTop + 11, t.wall * 0.25);
+    Bevel(c, well.x0 + 2, floorTop + 4, well.x1 - 2, floorTop + 11, 1, dark, light);
     for (int k = 0; k < 7; ++k) {
-        const double cx = 17 + k * 17;
-        Polygon(c, {{cx, 189.5}, {cx - 3.5, 194.5}, {cx + 3.5, 194.5}}, t.accent, 0.9);
+        const double cx = well.x0 + 8 + k * 16;
+        Polygon(c, {{cx, floorTop + 5.5}, {cx - 3.5, floorTop + 10.5}, {cx + 3.5, floorTop + 10.5}},
+                t.accent, 0.9);
     }
-    // Column 16 meets the panel side: a thin dark seam.
-    FillRect(c, 136, 0, 136, 199, kShadow, 0.5);
+    // The right wall meets the scenery: a thin dark seam.
+    FillRect(c, floorRight + 1, 0, floorRight + 1, kHeight - 1, kShadow, 0.5);
+
+    // The well and the rows above and below it where the game prints.
+    Reserve(c, well, t.black);
+}
+
+// Fields where the game prints: each kept at index 0 with a pixel of black
+// around it, outlined by a rim one pixel wide with a faint shadow outside.
+// Fields that touch share their black, and their rims join.
+void Fields(Canvas& c, const std::vector<Box>& fields, Col rim, Col black) {
+    for (const Box& b : fields) {
+        const Box r = Grow(b, 2);
+        FillRect(c, r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1, kShadow, 0.35);
+    }
+    for (const Box& b : fields) {
+        const Box r = Grow(b, 2);
+        FillRect(c, r.x0, r.y0, r.x1, r.y1, rim);
+    }
+    for (const Box& b : fields) Reserve(c, Grow(b, 1), black);
 }
 
 void DrawLevelPicture(Canvas& c, int level) {
@@ -194,36 +241,33 @@ void DrawLevelPicture(Canvas& c, int level) {
     CentredText(c, 228, 183, t.name, t.label, kShadow, true);
 
     const Col rimLight = Mix(t.wall, kWhite, 0.5), rimDark = t.wall * 0.3;
-    // Score, level, next piece and progress.
-    Panel(c, 138, 78, 229, 169, t.glass, rimLight, rimDark);
-    ShadowText(c, 144, 86, "SCORE", t.label, kShadow);
-    ShadowText(c, 144, 105, "LEVEL", t.label, kShadow);
-    ShadowText(c, 144, 117, "NEXT", t.label, kShadow);
-    // One sunken display holds the score (row 13) and, below its right part,
-    // the level number (row 14).
-    Reserve(c, 142, 95, 226, 103, t.black);
-    Reserve(c, 182, 104, 226, 112, t.black);
-    FillRect(c, 141, 94, 227, 94, rimDark);
-    FillRect(c, 141, 94, 141, 104, rimDark);
-    FillRect(c, 142, 104, 181, 104, rimLight);
-    FillRect(c, 181, 105, 181, 113, rimDark);
-    FillRect(c, 181, 113, 227, 113, rimLight);
-    FillRect(c, 227, 95, 227, 113, rimLight);
-    // The preview box.
-    Bevel(c, 140, 124, 179, 163, 2, rimDark, rimLight, true);
-    Reserve(c, 142, 126, 177, 161, t.black);
-    // The progress bar: a tube with marks every two rows removed.
-    Bevel(c, 188, 123, 218, 164, 2, rimDark, rimLight, true);
-    Reserve(c, 190, 125, 216, 162, t.black);
+    // Score, level, next piece and progress, each field with a rim of its
+    // own and a pixel of black around its cells; the labels stand outside.
+    const Box score = CellBox(kScoreRow, kScoreColumn, kScoreRow, kScoreColumn + kScoreWidth - 1);
+    const Box levelField =
+        CellBox(kLevelRow, kLevelColumn, kLevelRow, kLevelColumn + kLevelWidth - 1);
+    const Box preview = CellBox(kPreviewTopRow, kPreviewColumn, kPreviewTopRow + kPreviewSize - 1,
+                                kPreviewColumn + kPreviewSize - 1);
+    const Box bar = {kBarLeft, kBarTop, kBarRight, kBarBottom};
+    Panel(c, 132, 76, 229, 169, t.glass, rimLight, rimDark);
+    ShadowText(c, score.x0, score.y0 - 12, "SCORE", t.label, kShadow);
+    // The level number's row lies right under the score's, so their black
+    // meets along the level's cells: the score's black stops at its cells'
+    // last pixel row, and its rim's lower edge runs on into the level's rim.
+    Fields(c, {{score.x0, score.y0, score.x1, score.y1 - 1}, levelField, preview, bar}, rimLight,
+           t.black);
+    Reserve(c, score, t.black);
+    ShadowText(c, levelField.x0 - 4 - TextWidth("LEVEL"), levelField.y0 + 2, "LEVEL", t.label,
+               kShadow);
+    ShadowText(c, preview.x0, preview.y0 - 11, "NEXT", t.label, kShadow);
+    // Marks beside the progress bar, one every two rows removed.
     for (int k = 0; k <= 18; k += 2) {
-        const int y = 162 - 2 * k;
-        FillRect(c, 220, y, k % 6 == 0 ? 224 : 222, y, t.accent, 0.9);
+        const int y = bar.y1 + 1 - 2 * k;
+        FillRect(c, bar.x1 + 5, y, k % 6 == 0 ? bar.x1 + 9 : bar.x1 + 7, y, t.accent, 0.9);
     }
-    Polygon(c, {{203, 114}, {198, 121}, {208, 121}}, t.accent);
-    Glow(c, 203, 118, 7, t.accent, 0.4);
 
     // The keys.
-    Panel(c, 233, 78, 316, 169, t.glass, rimLight, rimDark);
+    Panel(c, 233, 76, 316, 169, t.glass, rimLight, rimDark);
     CentredText(c, 275, 84, "KEYS", t.accent, kShadow);
     ArrowKey(c, 238, 97, 2);
     ArrowKey(c, 251, 97, 3);
@@ -236,9 +280,6 @@ void DrawLevelPicture(Canvas& c, int level) {
     ShadowText(c, 268, 141, "SOUND", t.label, kShadow);
     KeyCap(c, 238, 153, 25, "ESC");
     ShadowText(c, 268, 155, "END", t.label, kShadow);
-
-    // The well and the rows above and below it where the game prints.
-    Reserve(c, 8, 0, 127, 183, t.black);
 }
 
 // ---- Title ---------------------------------------------------------------------------
