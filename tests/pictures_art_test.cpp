@@ -44,8 +44,8 @@ std::vector<PictureCase> AllPictures() {
     std::vector<PictureCase> cases = {
         {"ZYMOLT.DA1", {}},
         {"ZYMOLT.DA2", {}},
-        {"ZYMOLT.DA3", {{"high-score table, rows 10-21, columns 3-38", 16, 72, 303, 175}}},
-        {"ZYMOLT.DA5", {{"name field, row 23, columns 5-15", 32, 176, 127, 183}}},
+        {"ZYMOLT.DA3", {{"high-score table, rows 10-21, columns 3-38", 16, 72, 303, 167}}},
+        {"ZYMOLT.DA5", {{"name field, row 23, columns 5-15", 32, 176, 119, 183}}},
     };
     for (int level = 1; level <= 10; ++level)
         cases.push_back({"LEVEL" + std::to_string(level) + ".PIC", kLevelQuiet});

@@ -59,6 +59,38 @@ std::vector<Col> PieceRow(const Theme* theme) {
     return out;
 }
 
+// ---- Where the game prints -------------------------------------------------------------
+
+// The game's places on the 40 x 25 character grid.
+constexpr int kWellLeftColumn = 2, kWellRightColumn = 15;  // the well between its walls
+constexpr int kLowestPrintedRow = 23;  // the spawn zone ends here; the floor lies below
+constexpr int kScoreRow = 13, kScoreColumn = 19, kScoreWidth = 10;  // "2OOOOOOOOO" at most
+constexpr int kLevelRow = 14, kLevelColumn = 24, kLevelWidth = 4;   // " 10 " at most
+constexpr int kPreviewTopRow = 17, kPreviewColumn = 19, kPreviewSize = 4;
+constexpr int kBarLeft = 191, kBarTop = 126, kBarRight = 215, kBarBottom = 161;
+// The high-score table: the header row, ten entries under it.
+constexpr int kTableTopRow = 10, kTableBottomRow = 21, kTableLeftColumn = 3, kTableRightColumn = 38;
+// The new high score's name field: the prompt and the room for ten letters.
+constexpr int kNameRow = 23, kNameColumn = 5, kNameCells = 11;
+
+// A box of pixels, both corners inside.
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+// The pixels of the character cells from (row0, column0) to (row1, column1).
+constexpr Box CellBox(int row0, int column0, int row1, int column1) {
+    return {(column0 - 1) * 8, (row0 - 1) * 8, column1 * 8 - 1, row1 * 8 - 1};
+}
+
+constexpr Box Grow(Box b, int by) {
+    return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by};
+}
+
+void Reserve(Canvas& c, Box b, Col black) {
+    Reserve(c, b.x0, b.y0, b.x1, b.y1, black);
+}
+
 // ---- Small pieces of decoration ------------------------------------------------------
 
 // A soft dark plate behind lettering on a busy background.
@@ -122,32 +154,6 @@ void RisingPiece(Canvas& c, int x, int y, int shape, int size, Col col, double t
 }
 
 // ---- Level pictures ------------------------------------------------------------------
-
-// The game's places on the 40 x 25 character grid of the level screen.
-constexpr int kWellLeftColumn = 2, kWellRightColumn = 15;  // the well between its walls
-constexpr int kLowestPrintedRow = 23;  // the spawn zone ends here; the floor lies below
-constexpr int kScoreRow = 13, kScoreColumn = 19, kScoreWidth = 10;  // "2OOOOOOOOO" at most
-constexpr int kLevelRow = 14, kLevelColumn = 24, kLevelWidth = 4;   // " 10 " at most
-constexpr int kPreviewTopRow = 17, kPreviewColumn = 19, kPreviewSize = 4;
-constexpr int kBarLeft = 191, kBarTop = 126, kBarRight = 215, kBarBottom = 161;
-
-// A box of pixels, both corners inside.
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-// The pixels of the character cells from (row0, column0) to (row1, column1).
-constexpr Box CellBox(int row0, int column0, int row1, int column1) {
-    return {(column0 - 1) * 8, (row0 - 1) * 8, column1 * 8 - 1, row1 * 8 - 1};
-}
-
-constexpr Box Grow(Box b, int by) {
-    return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by};
-}
-
-void Reserve(Canvas& c, Box b, Col black) {
-    Reserve(c, b.x0, b.y0, b.x1, b.y1, black);
-}
 
 // The well's frame: two walls of bricks in the character columns on either
 // side of the well and a floor below the spawn zone. The well between them
@@ -429,9 +435,13 @@ void DrawHighScores(Canvas& c) {
     Laurel(c, 290, 20, true);
     CentredText(c, 160, 50, "THE TEN BEST CLIMBS", Rgb(230, 210, 255), kShadow, true);
     // The table's frame; the table itself is printed by the game.
-    Panel(c, 8, 64, 311, 183, Rgb(12, 8, 28), Rgb(240, 200, 110), Rgb(60, 36, 20));
-    Bevel(c, 12, 68, 307, 179, 1, Rgb(60, 36, 20), Rgb(200, 160, 90));
-    Reserve(c, 13, 69, 306, 178, Rgb(0, 0, 0));
+    const Box table =
+        Grow(CellBox(kTableTopRow, kTableLeftColumn, kTableBottomRow, kTableRightColumn), 3);
+    Panel(c, table.x0 - 5, table.y0 - 5, table.x1 + 5, table.y1 + 5, Rgb(12, 8, 28),
+          Rgb(240, 200, 110), Rgb(60, 36, 20));
+    Bevel(c, table.x0 - 1, table.y0 - 1, table.x1 + 1, table.y1 + 1, 1, Rgb(60, 36, 20),
+          Rgb(200, 160, 90));
+    Reserve(c, table, Rgb(0, 0, 0));
     CentredText(c, 160, 189, "PRESS ANY KEY", Rgb(200, 190, 230), kShadow);
 }
 
@@ -479,11 +489,16 @@ void DrawNewHighScore(Canvas& c) {
 
     // The name field: the game prints the prompt and the typed name here.
     Panel(c, 20, 142, 300, 197, Rgb(14, 8, 34), Rgb(170, 140, 240), Rgb(30, 20, 60));
-    ShadowText(c, 32, 150, "ENTER YOUR NAME", Rgb(255, 236, 160), kShadow);
-    ShadowText(c, 32, 162, "AND PRESS", Rgb(220, 210, 255), kShadow);
-    KeyCap(c, 110, 160, 44, "ENTER");
-    Bevel(c, 26, 171, 133, 188, 2, Rgb(30, 20, 60), Rgb(170, 140, 240));
-    Reserve(c, 28, 173, 131, 186, Rgb(0, 0, 0));
+    // The prompt and the room for the name: one row of cells, sunk into the
+    // panel with two pixels of black around it, the words above it.
+    const Box field =
+        Grow(CellBox(kNameRow, kNameColumn, kNameRow, kNameColumn + kNameCells - 1), 2);
+    ShadowText(c, field.x0 + 2, field.y0 - 26, "ENTER YOUR NAME", Rgb(255, 236, 160), kShadow);
+    ShadowText(c, field.x0 + 2, field.y0 - 15, "AND PRESS", Rgb(220, 210, 255), kShadow);
+    KeyCap(c, field.x0 + 80, field.y0 - 17, 44, "ENTER");
+    Bevel(c, field.x0 - 2, field.y0 - 2, field.x1 + 2, field.y1 + 2, 2, Rgb(30, 20, 60),
+          Rgb(170, 140, 240));
+    Reserve(c, field, Rgb(0, 0, 0));
     // A trophy beside the field.
     const double tx = 240, ty = 168;
     Glow(c, tx, ty - 6, 34, Rgb(255, 200, 80), 0.35);
