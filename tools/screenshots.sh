@@ -27,6 +27,9 @@ mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/zymolt-shots-XXXXXX")
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cp "$build"/game/* "$work"/
+# The program only checks that its own file is there; the window host is not
+# needed for the pictures, so a build without it gets an empty stand-in.
+[ -e "$work/ZYMOLT.EXE" ] || : >"$work/ZYMOLT.EXE"
 
 # The game: level 4 (a rise every 14 ticks), sound off so that no tone holds
 # the program up.  The random list deals the pieces and their turns: two
