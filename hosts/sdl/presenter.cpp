@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/sdl/layout.h"
+#include "hosts/common/layout.h"
 
 // The one place where the choice is made.
 constexpr PresenterKind DefaultPresenter = PresenterKind::WindowSurface;
@@ -19,12 +19,28 @@ PresenterKind ChoosePresenter() {
         // The plain framebuffer of the window system, not a renderer in disguise.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else {
+        // The frame arrives scaled already; the renderer copies it one to one.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     }
     return kind;
 }
 
 namespace {
+
+// The frame scaled to the display area, for the ways that cannot scale
+// straight into the window's pixels.
+class ScaledCopy {
+  public:
+    const uint32_t* Make(const uint32_t* pixels, int width, int height, const DisplayArea& area) {
+        pixels_.resize(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+        ScaleEven(pixels, width, height, pixels_.data(), area.width,
+                  DisplayArea{0, 0, area.width, area.height});
+        return pixels_.data();
+    }
+
+  private:
+    std::vector<uint32_t> pixels_;
+};
 
 // Draws into the window's own surface and hands it to the window system.
 class SurfacePresenter : public Presenter {
@@ -55,7 +71,7 @@ class SurfacePresenter : public Presenter {
                     std::memset(line + right, 0, static_cast<size_t>(surface->w - right) * 4);
                 }
             }
-            ScaleNearest(pixels, width, height, dest, pitch, area);
+            ScaleEven(pixels, width, height, dest, pitch, area);
         }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (!direct) ok = PresentConverted(surface, pixels, width, height, area);
@@ -63,20 +79,23 @@ class SurfacePresenter : public Presenter {
     }
 
   private:
-    // A window surface of another layout: let SDL convert and scale.
+    // A window surface of another layout: scaled here, converted by SDL.
     bool PresentConverted(SDL_Surface* surface, const uint32_t* pixels, int width, int height,
                           const DisplayArea& area) {
+        const uint32_t* scaled = scaled_.Make(pixels, width, height, area);
         SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+            const_cast<uint32_t*>(scaled), area.width, area.height, 32, area.width * 4,
+            SDL_PIXELFORMAT_ARGB8888);
         if (!source) return false;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_Rect dest{area.x, area.y, area.width, area.height};
-        const bool ok = SDL_BlitScaled(source, nullptr, surface, &dest) == 0;
+        const bool ok = SDL_BlitSurface(source, nullptr, surface, &dest) == 0;
         SDL_FreeSurface(source);
         return ok;
     }
 
     SDL_Window* window_;
+    ScaledCopy scaled_;
 };
 
 // A streaming texture drawn by SDL's renderer.
@@ -89,18 +108,21 @@ class RendererPresenter : public Presenter {
     }
 
     bool Present(const uint32_t* pixels, int width, int height) override {
-        if (!texture_ || width != textureWidth_ || height != textureHeight_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, width, height);
-            if (!texture_) return false;
-            textureWidth_ = width;
-            textureHeight_ = height;
-        }
-        if (SDL_UpdateTexture(texture_, nullptr, pixels, width * 4) != 0) return false;
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
         const DisplayArea area = FitDisplayArea(w, h);
+        if (area.width <= 0 || area.height <= 0) return true;  // nothing to show in
+        // The texture is the display area's size, filled by the even scaler.
+        if (!texture_ || area.width != textureWidth_ || area.height != textureHeight_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, area.width, area.height);
+            if (!texture_) return false;
+            textureWidth_ = area.width;
+            textureHeight_ = area.height;
+        }
+        const uint32_t* scaled = scaled_.Make(pixels, width, height, area);
+        if (SDL_UpdateTexture(texture_, nullptr, scaled, area.width * 4) != 0) return false;
         const SDL_Rect dest{area.x, area.y, area.width, area.height};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -113,6 +135,7 @@ class RendererPresenter : public Presenter {
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
+    ScaledCopy scaled_;
 };
 
 }  // namespace
