@@ -1,9 +1,12 @@
 #include "hosts/sdl/speaker.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -24,24 +27,46 @@ void FillAudio(void* userdata, Uint8* stream, int length) {
                           frames);
 }
 
-void WarnSilent(const char* why) {
-    std::fprintf(stderr, "zymolt: no sound (%s); playing without it\n", why);
-}
+// The sound libraries under SDL (ALSA above all) print their own complaints
+// on standard error while SDL tries them, a line for every device they fail
+// to find.  While SDL's audio starts, standard error points at /dev/null;
+// SDL's error text still says what went wrong, and OpenSpeaker says it in
+// one line.  Only the starting thread runs at this point.
+class QuietStandardError {
+  public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
 
-}  // namespace
+  private:
+    int saved_ = -1;
+};
 
-std::unique_ptr<ToneTimeline> OpenSpeaker(RealHost& host) {
+// Starts SDL's audio and opens the default device; on failure, why.
+bool OpenDevice(SDL_AudioSpec& have, std::string& why) {
+    QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        WarnSilent(SDL_GetError());
-        return nullptr;
+        why = SDL_GetError();
+        return false;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::strcmp(driver, "dummy") == 0) {
-        WarnSilent("SDL's dummy audio driver");
-        return nullptr;
+        why = "SDL's dummy audio driver";
+        return false;
     }
     SDL_AudioSpec want{};
-    SDL_AudioSpec have{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
@@ -53,7 +78,19 @@ std::unique_ptr<ToneTimeline> OpenSpeaker(RealHost& host) {
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
-        WarnSilent(SDL_GetError());
+        why = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<ToneTimeline> OpenSpeaker(RealHost& host) {
+    SDL_AudioSpec have{};
+    std::string why;
+    if (!OpenDevice(have, why)) {
+        std::fprintf(stderr, "zymolt: no sound (%s); playing without it\n", why.c_str());
         return nullptr;
     }
     // The play position trails the clock by two device buffers and a margin,
