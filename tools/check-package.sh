@@ -115,9 +115,18 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/zymolt lib/zymolt/ZYMOLT.EXE share/zymolt/PIECE.DAT share/zymolt/ZYMOLT.DA4 \
     share/zymolt/ZYMOLT.DA6 share/zymolt/LEVEL10.PIC share/applications/zymolt.desktop \
-    share/icons/hicolor/128x128/apps/zymolt.png; do
+    share/icons/hicolor/128x128/apps/zymolt.png share/doc/zymolt/copyright; do
     [ -e "$prefix/$f" ] || fail "install: $f missing"
 done
+# Debian's machine-readable form, with the licence of LICENSE.
+if head -n 1 "$prefix/share/doc/zymolt/copyright" 2>/dev/null |
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" &&
+    grep -qx "License: Expat" "$prefix/share/doc/zymolt/copyright" &&
+    grep -qF " Permission is hereby granted, free of charge" "$prefix/share/doc/zymolt/copyright"; then
+    pass "install: the copyright file"
+else
+    fail "install: share/doc/zymolt/copyright is not a machine-readable copyright file"
+fi
 cmp -s "$prefix/share/zymolt/ZYMOLT.DA4" data/ZYMOLT.DA4 &&
     pass "install: the delivered high-score table" || fail "install: ZYMOLT.DA4 is not the delivered table"
 play_once "$prefix/bin/zymolt" "$work/home-install" "$prefix/share/zymolt" install
@@ -139,9 +148,13 @@ case "$depends" in *-dev*) fail "package: depends on a -dev package" ;; esac
 dpkg-deb -c "$deb" | awk '{ print $6 }' >"$work/files"
 for f in ./usr/bin/zymolt ./usr/lib/zymolt/ZYMOLT.EXE ./usr/share/zymolt/PIECE.DAT \
     ./usr/share/zymolt/ZYMOLT.DA4 ./usr/share/zymolt/LEVEL1.PIC \
-    ./usr/share/applications/zymolt.desktop ./usr/share/icons/hicolor/128x128/apps/zymolt.png; do
+    ./usr/share/applications/zymolt.desktop ./usr/share/icons/hicolor/128x128/apps/zymolt.png \
+    ./usr/share/doc/zymolt/copyright; do
     grep -qx "$f" "$work/files" || fail "package: $f missing"
 done
+# A summary and a long description of several lines.
+lines=$(sed -n '/^ Description:/,/^ [A-Z][A-Za-z-]*:/p' "$work/control" | grep -c .)
+[ "$lines" -ge 5 ] && pass "package: a long description" || fail "package: no long description"
 pass "package: $(grep -c . "$work/files") entries"
 
 echo "== dpkg -i, start, dpkg -r"
