@@ -1,16 +1,18 @@
 #!/bin/sh
-# Sets up, builds and starts the game in its window, from the staged game folder.
-# Switches pass through: tools/play.sh /Q
+# Sets up, builds and starts the game in its window, from the staged game
+# folder build/game.  Installs only what playing needs; the build folder is
+# configured exactly as the README's install commands configure it, so either
+# can follow the other without a rebuild.  Switches pass through:
+#   tools/play.sh /Q
 set -eu
 cd "$(dirname "$0")/.."
-tools/setup-debian.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-if cmake --build build --target help | grep -q '^zymolt_exe:'; then
-    cmake --build build --target zymolt_exe game_folder
-    cd build/game
-    exec ./ZYMOLT.EXE "$@"
+tools/setup-debian.sh play
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+if ! cmake --build build --target help | grep -q '^zymolt_exe:'; then
+    echo "The game's window needs SDL2, which CMake did not find." >&2
+    echo "Install it with: sudo apt-get install libsdl2-dev   (then run tools/play.sh again)" >&2
+    exit 1
 fi
-echo "The window host could not be built (SDL2 missing); running the headless zymolt-sim instead." >&2
-cmake --build build --target zymolt-sim game_folder
+cmake --build build
 cd build/game
-exec ../hosts/sim/zymolt-sim "$@"
+exec ./ZYMOLT.EXE "$@"
