@@ -41,6 +41,15 @@ int tempFd = -1;
 std::string pending;  // written lines not yet handed to the system
 constexpr size_t FlushThreshold = 64u << 10;
 
+// The name the program gave for the file being opened or open.  A failure of
+// the file ends the program with the failure and this name, so that the
+// player learns which file it was ("Permission denied: ZYMOLT.DA4").
+std::string fileName;
+
+[[noreturn]] void FileFailure(const std::string& failure) {
+    ServiceFailure(fileName.empty() ? failure : failure + ": " + fileName);
+}
+
 // The failure names for a system error while writing.
 std::string WriteFailureName(int err) {
     switch (err) {
@@ -97,7 +106,7 @@ void DropTemporary() {
 [[noreturn]] void FailWrite(int err) {
     DropTemporary();
     state = State::Closed;
-    ServiceFailure(WriteFailureName(err));
+    FileFailure(WriteFailureName(err));
 }
 
 bool WriteAll(int fd, const std::string& bytes, int& err) {
@@ -135,16 +144,16 @@ std::string OpenFailureName(const std::string& name, int err) {
 void OpenForReading(const std::string& name) {
     // Non-blocking so that a named pipe in the folder cannot hang the open.
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) ServiceFailure(OpenFailureName(name, errno));
+    if (fd < 0) FileFailure(OpenFailureName(name, errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool isDir = S_ISDIR(st.st_mode);
         close(fd);
-        ServiceFailure(isDir ? "Path/File access error" : "Device I/O error");
+        FileFailure(isDir ? "Path/File access error" : "Device I/O error");
     }
     if (static_cast<uint64_t>(st.st_size) > MaxTextFileBytes) {
         close(fd);
-        ServiceFailure("Out of memory");
+        FileFailure("Out of memory");
     }
     std::string bytes;
     char buffer[8192];
@@ -153,13 +162,13 @@ void OpenForReading(const std::string& name) {
         if (r < 0) {
             if (errno == EINTR) continue;
             close(fd);
-            ServiceFailure("Device I/O error");
+            FileFailure("Device I/O error");
         }
         if (r == 0) break;
         bytes.append(buffer, static_cast<size_t>(r));
         if (bytes.size() > MaxTextFileBytes) {
             close(fd);
-            ServiceFailure("Out of memory");
+            FileFailure("Out of memory");
         }
     }
     close(fd);
@@ -169,13 +178,13 @@ void OpenForReading(const std::string& name) {
 }
 
 void OpenForWriting(const std::string& name) {
-    if (name.empty()) ServiceFailure("Bad file name");
+    if (name.empty()) FileFailure("Bad file name");
     struct stat target {};
     const bool exists = stat(name.c_str(), &target) == 0;
-    if (exists && S_ISDIR(target.st_mode)) ServiceFailure("Path/File access error");
+    if (exists && S_ISDIR(target.st_mode)) FileFailure("Path/File access error");
     // The file is replaced by renaming a new one over it, which a read-only
     // file would not stop; refuse it as opening it for writing would be.
-    if (exists && access(name.c_str(), W_OK) != 0) ServiceFailure("Permission denied");
+    if (exists && access(name.c_str(), W_OK) != 0) FileFailure("Permission denied");
 
     targetPath = name;
     tempPath = FolderOf(name) + "/." + BaseNameOf(name) + ".tmp-" + std::to_string(getpid());
@@ -189,7 +198,7 @@ void OpenForWriting(const std::string& name) {
     if (fd < 0) {
         const int err = errno;
         tempPath.clear();
-        ServiceFailure(OpenFailureName(name, err));
+        FileFailure(OpenFailureName(name, err));
     }
     // The new file keeps the permissions of the one it replaces.
     if (exists) fchmod(fd, target.st_mode & 07777);
@@ -200,7 +209,7 @@ void OpenForWriting(const std::string& name) {
 
 void Append(const std::string& line) {
     if (state == State::Closed) ServiceFailure("Bad file number");
-    if (state != State::Writing) ServiceFailure("Bad file mode");
+    if (state != State::Writing) FileFailure("Bad file mode");
     pending += line;
     pending += "\r\n";
     if (pending.size() >= FlushThreshold) FlushPending();
@@ -208,7 +217,7 @@ void Append(const std::string& line) {
 
 void CheckReading() {
     if (state == State::Closed) ServiceFailure("Bad file number");
-    if (state != State::Reading) ServiceFailure("Bad file mode");
+    if (state != State::Reading) FileFailure("Bad file mode");
 }
 
 bool NothingLeft() {
@@ -219,6 +228,7 @@ bool NothingLeft() {
 
 void OpenTextFile(const std::string& name, TextFileMode mode) {
     if (state != State::Closed) ServiceFailure("File already open");
+    fileName = name;
     if (mode == TextFileMode::Read) {
         OpenForReading(name);
     } else {
@@ -228,7 +238,7 @@ void OpenTextFile(const std::string& name, TextFileMode mode) {
 
 std::string ReadTextLine() {
     CheckReading();
-    if (NothingLeft()) ServiceFailure("Input past end of file");
+    if (NothingLeft()) FileFailure("Input past end of file");
     std::string line;
     while (readPos < data.size()) {
         const char c = data[readPos];

@@ -145,6 +145,10 @@ void RunCases(const std::vector<DamageCase>& cases) {
         EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
         if (!c.shown.empty()) {
             EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+            // A failure is on standard error too.
+            if (c.status == 1) {
+                EXPECT_NE(r.err.find("zymolt: " + c.shown), std::string::npos) << r.err;
+            }
         }
 
         // No file may appear in the folder (a temporary one left behind) or
@@ -284,7 +288,7 @@ TEST(HardeningFiles, DamagedHighScoreTables) {
     auto endByteLast = delivered;
     endByteLast[39] = " 35 \x1a trailing";
 
-    const std::string pastEnd = "Input past end of file";
+    const std::string pastEnd = "Input past end of file: ZYMOLT.DA4";
     const std::string quit = FirstLineOfClosingText();
     RunCases({
         {"empty", Replace("ZYMOLT.DA4", ""), 1, pastEnd},

@@ -83,7 +83,7 @@ TEST_F(TextFileTest, ReadingPastTheEndEndsTheProgram) {
         ReadTextLine();
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(TextRow(1), "Input past end of file");
+    EXPECT_EQ(TextRow(1), "Input past end of file: T.TXT");
 
     // Reading stops at a byte 26 for good.
     MachineStart(host, 0, "");
@@ -104,17 +104,17 @@ TEST_F(TextFileTest, OpenFailures) {
         const char* name;
         const char* failure;
     } cases[] = {
-        {"MISSING.TXT", "File not found"},
+        {"MISSING.TXT", "File not found: MISSING.TXT"},
         {"", "File not found"},
-        {"NODIR/X.TXT", "Path not found"},
-        {"SUB", "Path/File access error"},
+        {"NODIR/X.TXT", "Path not found: NODIR/X.TXT"},
+        {"SUB", "Path/File access error: SUB"},
     };
     for (const auto& c : cases) {
         MachineStart(host, 0, "");
         SetScreenMode(13);
         const std::string name = c.name;
         EXPECT_EQ(RunToEnd([&] { OpenTextFile(name, TextFileMode::Read); }), 1) << c.name;
-        // The failure shows on the text screen.
+        // The failure and the file show on the text screen.
         EXPECT_EQ(vga.mode, 0);
         EXPECT_EQ(TextRow(1), c.failure) << c.name;
     }
@@ -202,7 +202,7 @@ TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
     sigaction(SIGXFSZ, &savedSignal, nullptr);
 
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(TextRow(1), "Disk full");
+    EXPECT_EQ(TextRow(1), "Disk full: SCORES.DAT");
     EXPECT_EQ(dir.Read("SCORES.DAT"), "OLD\r\n");
     EXPECT_EQ(Leftovers({"SCORES.DAT"}), Lines{});
     // File number 1 is free again.
@@ -216,7 +216,7 @@ TEST_F(TextFileTest, SaveIntoAReadOnlyFolderFailsCleanly) {
     { std::ofstream(dir.path() / "RO" / "SCORES.DAT", std::ios::binary) << "OLD\r\n"; }
     fs::permissions(dir.path() / "RO", fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(RunToEnd([] { OpenTextFile("RO/SCORES.DAT", TextFileMode::Write); }), 1);
-    EXPECT_EQ(TextRow(1), "Permission denied");
+    EXPECT_EQ(TextRow(1), "Permission denied: RO/SCORES.DAT");
     fs::permissions(dir.path() / "RO", fs::perms::owner_all);
     EXPECT_EQ(dir.Read("RO/SCORES.DAT"), "OLD\r\n");
     EXPECT_EQ(fs::directory_iterator(dir.path() / "RO")->path().filename(), "SCORES.DAT");
@@ -227,7 +227,7 @@ TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
     dir.Write("SCORES.DAT", "OLD\r\n");
     fs::permissions(dir.path() / "SCORES.DAT", fs::perms::owner_read);
     EXPECT_EQ(RunToEnd([] { OpenTextFile("SCORES.DAT", TextFileMode::Write); }), 1);
-    EXPECT_EQ(TextRow(1), "Permission denied");
+    EXPECT_EQ(TextRow(1), "Permission denied: SCORES.DAT");
     fs::permissions(dir.path() / "SCORES.DAT", fs::perms::owner_all);
     EXPECT_EQ(dir.Read("SCORES.DAT"), "OLD\r\n");
     EXPECT_EQ(Leftovers({"SCORES.DAT"}), Lines{});
@@ -254,13 +254,13 @@ TEST_F(TextFileTest, MisuseOfFileNumberOne) {
              OpenTextFile("T.TXT", TextFileMode::Read);
              WriteTextLine(std::string("X"));
          },
-         "Bad file mode"},
+         "Bad file mode: T.TXT"},
         {"read from a file open for writing",
          [] {
              OpenTextFile("W.TXT", TextFileMode::Write);
              ReadTextLine();
          },
-         "Bad file mode"},
+         "Bad file mode: W.TXT"},
     };
     for (const auto& c : cases) {
         MachineStart(host, 0, "");

@@ -190,7 +190,7 @@ TEST_F(ScoresFileTest, ShortFileEndsTheProgramWithItsFailure) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunToEnd([&] { LoadHighScores(level, lines); }), 1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Input past end of file"), std::string::npos) << err;
+    EXPECT_NE(err.find("Input past end of file: ZYMOLT.DA4"), std::string::npos) << err;
     // The table is loaded up to the failure.
     EXPECT_EQ(HighScoreName[10], "P10");
     EXPECT_EQ(HighScoreScore[10], 100);
@@ -200,7 +200,7 @@ TEST_F(ScoresFileTest, MissingFileEndsTheProgramWithItsFailure) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunToEnd([&] { LoadHighScores(level, lines); }), 1);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("File not found"), std::string::npos) << err;
+    EXPECT_NE(err.find("File not found: ZYMOLT.DA4"), std::string::npos) << err;
 }
 
 // The table delivered with the game: ten places in the program's own form,
