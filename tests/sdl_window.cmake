@@ -1,7 +1,7 @@
 if(TARGET zymolt_exe)
   # The window host end to end under a virtual X display (Xvfb): title
-  # picture, quitting with "3", the closing text on standard output, break
-  # keys, closing the window.
+  # picture, quitting with "3", the last screen staying until a key or a
+  # click, a missing and a damaged file, break keys, closing the window.
   find_program(XVFB_RUN xvfb-run)
   if(XVFB_RUN)
     set(close_window "")

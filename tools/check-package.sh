@@ -39,11 +39,18 @@ if [ "${1:-}" = "--inside-display" ]; then
     xdotool key Escape; sleep 2 # end the game: the high scores
     xdotool key space; sleep 1  # back to the title
     xdotool key 3               # quit
+    sleep 6                     # the closing text's pause
+    # The window keeps the closing text until a key.
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "the window closed by itself after 3 was pressed" >&2
+        exit 1
+    fi
+    xdotool key space
     i=0
     while kill -0 "$pid" 2>/dev/null; do
         i=$((i + 1))
         if [ $i -gt 30 ]; then
-            echo "the game did not end after 3 was pressed" >&2
+            echo "the game did not end after 3 and a key were pressed" >&2
             kill "$pid" 2>/dev/null || true
             exit 1
         fi

@@ -30,6 +30,16 @@ constexpr int DefaultHeight = 720;
 // How often an unchanged screen is looked at.
 constexpr std::chrono::milliseconds IdleLook{100};
 
+// The window's title once the program has ended and its last screen waits.
+constexpr const char* EndedTitle = "Zymolt has ended - press a key or click to close";
+
+// Shift, Ctrl, Alt, the logo keys and the lock keys, pressed alone.
+bool IsModifierKey(SDL_Scancode code) {
+    return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) ||
+           code == SDL_SCANCODE_CAPSLOCK || code == SDL_SCANCODE_NUMLOCKCLEAR ||
+           code == SDL_SCANCODE_SCROLLLOCK;
+}
+
 // Set by the program's thread when the program has ended.
 std::atomic<bool> programEnded{false};
 std::atomic<int> programStatus{0};
@@ -114,6 +124,44 @@ class Window {
             if (pending_ && Clock::now() >= nextAllowed) {
                 Present();
                 nextAllowed = Clock::now() + frameInterval_;
+            }
+        }
+    }
+
+    // After the program has ended: its last screen stays in the window, as
+    // it stayed on the monitor, until the player presses a key, clicks or
+    // closes the window.  Keys and clicks from before the end do not count;
+    // neither do a held key's repeats, a modifier key alone, or Alt+Enter,
+    // which still switches the full screen.
+    void ShowUntilDismissed() {
+        Present();
+        SDL_SetWindowTitle(window_, EndedTitle);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        SDL_Event event;
+        while (SDL_WaitEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT:
+                case SDL_MOUSEBUTTONDOWN:
+                    return;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        event.window.event == SDL_WINDOWEVENT_RESTORED)
+                        Present();
+                    break;
+                case SDL_KEYDOWN: {
+                    if (event.key.repeat != 0 || IsModifierKey(event.key.keysym.scancode)) break;
+                    const KeyResult r =
+                        MapKeyDown(event.key.keysym.sym, event.key.keysym.mod, false, false);
+                    if (r.action != KeyAction::ToggleFullScreen) return;
+                    ToggleFullScreen();
+                    Present();
+                    break;
+                }
+                default:
+                    break;
             }
         }
     }
@@ -308,19 +356,21 @@ int main(int argc, char** argv) {
     {
         Window view(window, std::move(presenter), host);
         view.Run();
+        program.join();
+        // The program has ended: the sound stops, the final text screen goes
+        // to standard output at once, and the window keeps the last screen
+        // until the player dismisses it.
+        CloseSpeaker();
+        timeline.reset();
+        if (vga.mode == 0) {
+            const std::string text = FinalTextScreen(vga);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            std::fflush(stdout);
+        }
+        view.ShowUntilDismissed();
     }
-    program.join();
-
-    // The program has ended: the window goes, and the final text screen is
-    // left on standard output.
-    CloseSpeaker();
-    timeline.reset();
     SDL_DestroyWindow(window);
     SDL_Quit();
-    if (vga.mode == 0) {
-        const std::string text = FinalTextScreen(vga);
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
     if (hostLog) std::fclose(hostLog);
     return programStatus.load();
 }
