@@ -1,10 +1,10 @@
 #!/bin/bash
 # Sets up, builds (warnings as errors) and runs every test: the normal build,
-# the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# bounded run of every fuzz target.
+# a build and install without the tests, the same tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-debian.sh
+tools/setup-debian.sh test
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 echo "== formatting (.clang-format)"
@@ -14,6 +14,18 @@ echo "== build and tests"
 cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYMOLT_WERROR=ON
 cmake --build build-ci -j "$JOBS"
 ctest --test-dir build-ci --output-on-failure -j "$JOBS"
+
+echo "== build and install without the tests (neither GoogleTest nor Google Benchmark)"
+# What a player's install needs: the configure must not look for the test
+# libraries, and the install targets alone must build and install.
+cmake -S . -B build-notest -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYMOLT_WERROR=ON \
+    -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
+cmake --build build-notest -j "$JOBS" --target zymolt_exe game_folder icon
+rm -rf build-notest/prefix
+cmake --install build-notest --prefix build-notest/prefix >/dev/null
+[ -x build-notest/prefix/lib/zymolt/ZYMOLT.EXE ] && [ -f build-notest/prefix/share/zymolt/LEVEL10.PIC ] ||
+    { echo "the install without the tests is incomplete" >&2; exit 1; }
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZYMOLT_WERROR=ON \
