@@ -1,11 +1,13 @@
 // Cost of the display services on their hot paths: a full-screen picture
 // drawn pixel by pixel (with and without the logical window), one character
-// cell of a piece, and the host's conversion of the display to RGB.
+// cell of a piece, the host's conversion of the display to RGB, and the
+// scaling of that into the window.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "hosts/common/layout.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
 #include "machine/host.h"
@@ -59,5 +61,31 @@ void BM_RenderVga(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderVga)->Arg(0)->Arg(13)->Unit(benchmark::kMicrosecond);
+
+// A rendered frame scaled into the window: the text screen (640 x 400) and
+// mode 13 (320 x 200) into the 960 x 720 window and into full screen
+// 1920 x 1080 (a 1440 x 1080 area).  Arguments: screen width, window width,
+// window height.
+void BM_ScaleEven(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = width * 5 / 8;
+    std::vector<uint32_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = i % 7 == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    const int windowWidth = static_cast<int>(state.range(1));
+    const int windowHeight = static_cast<int>(state.range(2));
+    std::vector<uint32_t> window(static_cast<size_t>(windowWidth) *
+                                 static_cast<size_t>(windowHeight));
+    const DisplayArea area = FitDisplayArea(windowWidth, windowHeight);
+    for (auto _ : state) {
+        ScaleEven(frame.data(), width, height, window.data(), windowWidth, area);
+        benchmark::DoNotOptimize(window.data());
+    }
+}
+BENCHMARK(BM_ScaleEven)
+    ->Args({640, 960, 720})
+    ->Args({320, 960, 720})
+    ->Args({640, 1920, 1080})
+    ->Args({320, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
