@@ -3,11 +3,12 @@
 
 #include "game/cells.h"
 #include "game/game.h"
+#include "game/layout.h"
 #include "machine/console.h"
 #include "tables/tables.h"
 
 void ExplodeBomb(int16_t row, int16_t column) {
-    SetColour(3);
+    SetColour(BombFlashColour);
     // Every block of the 3 x 3 area flashes first, each with its own sound.
     for (int r = row - 1; r <= row + 1; ++r) {
         for (int c = column - 1; c <= column + 1; ++c) {

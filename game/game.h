@@ -39,11 +39,11 @@ void CentreCursor(const std::string& text, int16_t left, int16_t right, int16_t 
 
 extern int16_t CurrentPiece;     // 1..8; 0 until the first piece is brought in
 extern int16_t CurrentRotation;  // 1..4
-extern int16_t BoxRow;           // screen row of the box's top row, 3..21
-extern int16_t BoxColumn;        // screen column of the box's left column, 2..15
+extern int16_t BoxRow;           // screen row of the box's top row, WellTop..StartRow
+extern int16_t BoxColumn;        // screen column of the box's left column, WellLeft..WellRight
 extern int16_t NextPiece;        // the piece in the preview
 extern int16_t NextRotation;     // and the rotation it will come in with
-extern int16_t PreviewRow;       // 17 or 18
+extern int16_t PreviewRow;       // PreviewTop or PreviewTopTall
 extern int16_t BarCounter;       // progress bar: 2 per removed row since the last level change
 extern int16_t RemovalCount;     // rows removed since the current piece locked
 extern int32_t IntervalStart;    // tick count at which the current rise interval began

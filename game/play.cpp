@@ -5,17 +5,18 @@
 
 #include "game/cells.h"
 #include "game/game.h"
+#include "game/layout.h"
 #include "machine/console.h"
 #include "machine/lowlevel.h"
 #include "tables/tables.h"
 
 int16_t CurrentPiece = 0;
 int16_t CurrentRotation = 1;
-int16_t BoxRow = 21;
-int16_t BoxColumn = 6;
+int16_t BoxRow = StartRow;
+int16_t BoxColumn = StartColumn;
 int16_t NextPiece = 1;
 int16_t NextRotation = 1;
-int16_t PreviewRow = 18;
+int16_t PreviewRow = PreviewTop;
 int16_t BarCounter = 0;
 int16_t RemovalCount = 0;
 int32_t IntervalStart = 0;
@@ -31,12 +32,6 @@ constexpr int16_t KeyRight = -ScanRight;
 
 // The piece that never turns.
 constexpr int16_t SquarePiece = 5;
-
-// Where the box of a new piece and of the preview stand.
-constexpr int16_t StartColumn = 6;
-constexpr int16_t PreviewColumn = 19;
-// The box never rises above this row.
-constexpr int16_t TopLimit = 3;
 
 // -1 when the rotation of the piece has a filled cell in box row 4.
 int16_t FillsBoxRow4(int16_t piece, int16_t rotation) {
@@ -61,7 +56,8 @@ int16_t HitsSettled(int16_t rotation, int rowShift, int columnShift) {
 }
 
 // -1 when box column j of the rotation has a filled cell; a wall test looks
-// only at the box column that would stand on screen column 16.
+// only at the box column that would stand on the screen column right of the
+// well.
 int16_t ColumnFilled(int16_t rotation, int j) {
     if (j > 4) return 0;
     for (int i = 1; i <= 4; ++i) {
@@ -103,10 +99,10 @@ int16_t RotationTest(int16_t rotation) {
     return HitsSettled(rotation, 0, 0);
 }
 int16_t RightWallTest() {
-    return ColumnFilled(CurrentRotation, 16 - BoxColumn);
+    return ColumnFilled(CurrentRotation, WellRight + 1 - BoxColumn);
 }
 int16_t RotationWallTest(int16_t rotation) {
-    return ColumnFilled(rotation, 17 - BoxColumn);
+    return ColumnFilled(rotation, WellRight + 2 - BoxColumn);
 }
 
 void ChooseNextPiece() {
@@ -122,10 +118,10 @@ void BringInPiece() {
     CurrentPiece = NextPiece;
     CurrentRotation = NextRotation;
     ChooseNextPiece();
-    PreviewRow = FillsBoxRow4(NextPiece, NextRotation) != 0 ? 17 : 18;
+    PreviewRow = FillsBoxRow4(NextPiece, NextRotation) != 0 ? PreviewTopTall : PreviewTop;
     DrawPiece(PreviewRow, PreviewColumn, NextPiece, PieceColour[NextPiece], NextRotation);
     // The start height follows rotation 1, whichever rotation the piece has.
-    BoxRow = FillsBoxRow4(CurrentPiece, 1) != 0 ? 20 : 21;
+    BoxRow = FillsBoxRow4(CurrentPiece, 1) != 0 ? StartRowTall : StartRow;
     BoxColumn = StartColumn;
 }
 
@@ -146,19 +142,20 @@ int16_t ActOnKey(int16_t code) {
             // The game ends here; the piece stays erased and is not locked.
             return -1;
         case KeyUp:
-            if (UpTest() == 0 && BoxRow > TopLimit) {
+            if (UpTest() == 0 && BoxRow > WellTop) {
                 BoxRow = static_cast<int16_t>(BoxRow - 1);
                 RiseTone();
             }
             break;
         case KeyLeft:
-            if (BoxColumn > 2 && LeftTest() == 0) BoxColumn = static_cast<int16_t>(BoxColumn - 1);
+            if (BoxColumn > WellLeft && LeftTest() == 0)
+                BoxColumn = static_cast<int16_t>(BoxColumn - 1);
             break;
         case KeyRight:
             // With shapes that start at box column 1 the wall test already
-            // stops the box at column 15; the bound keeps it there whatever
-            // the piece set holds.
-            if (RightWallTest() == 0 && RightTest() == 0 && BoxColumn < 15) {
+            // stops the box at the well's right column; the bound keeps it
+            // there whatever the piece set holds.
+            if (RightWallTest() == 0 && RightTest() == 0 && BoxColumn < WellRight) {
                 BoxColumn = static_cast<int16_t>(BoxColumn + 1);
             }
             break;
@@ -179,8 +176,8 @@ int16_t ActOnKey(int16_t code) {
 
 int16_t RiseStep() {
     const int16_t blocked = UpTest();
-    if (blocked != 0 && BoxRow >= 20) return -1;  // the well is full
-    if (BoxRow <= TopLimit || blocked != 0) {
+    if (blocked != 0 && BoxRow >= StartRowTall) return -1;  // the well is full
+    if (BoxRow <= WellTop || blocked != 0) {
         if (CurrentPiece == BombPiece) {
             ExplodeBomb(BoxRow, BoxColumn);
         } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/layout.h"
 #include "machine/console.h"
 #include "machine/lowlevel.h"
 #include "tables/tables.h"
@@ -15,10 +16,10 @@ constexpr int16_t TopLevel = 10;
 // brings it to 38.
 constexpr int16_t BarForLevelChange = 38;
 
-const std::string WellRowBlank(14, ' ');
+const std::string WellRowBlank(WellWidth, ' ');
 
 bool RowIsFull(int row) {
-    for (int column = 2; column <= 15; ++column) {
+    for (int column = WellLeft; column <= WellRight; ++column) {
         if (Well[row][column] != -1) return false;
     }
     return true;
@@ -26,13 +27,13 @@ bool RowIsFull(int row) {
 
 void RemoveRow(int16_t r) {
     RemovalCount = static_cast<int16_t>(RemovalCount + 1);
-    MoveCursor(r, 2);
+    MoveCursor(r, WellLeft);
     PrintLine(WellRowBlank);
 
     // Show the points in the middle of the row, placed for the new total's
     // number text.
     const auto points = static_cast<int16_t>(Level * RemovalCount * 5);
-    CentreCursor(NumberText(Score + points), 2, 15, r);
+    CentreCursor(NumberText(Score + points), WellLeft, WellRight, r);
     Score += points;
     SetColour(static_cast<int16_t>(IntegerPart(6.0 * RandomFraction() + 11.0)));
     PrintLine(points);
@@ -43,13 +44,15 @@ void RemoveRow(int16_t r) {
             PlayTone(50, 0.1f);
         }
     }
-    MoveCursor(r, 2);
+    MoveCursor(r, WellLeft);
     PrintLine(WellRowBlank);
 
-    // The rows below move up one; the bottom well row takes row 21's cells.
-    ScrollWindowUp(r, 2, 20, 15, 1);
-    for (int h = r; h <= 20; ++h) {
-        for (int column = 2; column <= 15; ++column) Well[h][column] = Well[h + 1][column];
+    // The rows below move up one; the bottom well row takes the cells of the
+    // row below the well.
+    ScrollWindowUp(r, WellLeft, WellBottom, WellRight, 1);
+    for (int h = r; h <= WellBottom; ++h) {
+        for (int column = WellLeft; column <= WellRight; ++column)
+            Well[h][column] = Well[h + 1][column];
     }
     Lines = static_cast<int16_t>(Lines + 1);
     BarCounter = static_cast<int16_t>(BarCounter + 2);
@@ -64,12 +67,12 @@ void RemoveRow(int16_t r) {
     } else {
         // Two pixel rows of the bar; at the top level it climbs on over the
         // picture and off the top of the screen, where nothing is drawn.
-        const int32_t y = 162 - static_cast<int32_t>(BarCounter);
-        DrawLine(191, y, 215, y, 3);
-        DrawLine(191, y + 1, 215, y + 1, 3);
+        const int32_t y = BarBase - static_cast<int32_t>(BarCounter);
+        DrawLine(BarLeft, y, BarRight, y, BarColour);
+        DrawLine(BarLeft, y + 1, BarRight, y + 1, BarColour);
     }
     if (Score > ScoreCap) Score = ScoreCap;
-    MoveCursor(13, 19);
+    MoveCursor(ScoreRow, ScoreColumn);
     PrintLine(ScoreText(Score));
 }
 
@@ -79,7 +82,7 @@ void RemoveFullRows() {
     // A row that moves up into the place just scanned is found by a later
     // pass; four passes catch every row that one lock can fill.
     for (int pass = 1; pass <= 4; ++pass) {
-        for (int16_t r = 1; r <= 20; ++r) {
+        for (int16_t r = ScanTop; r <= WellBottom; ++r) {
             if (RowIsFull(r)) RemoveRow(r);
         }
     }

@@ -1,9 +1,11 @@
 // The well and the drawing of pieces, the level picture and the level number.
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "game/cells.h"
 #include "game/game.h"
+#include "game/layout.h"
 #include "machine/console.h"
 #include "pictures/showbmp.h"
 #include "tables/tables.h"
@@ -35,23 +37,25 @@ void ShowLevelPicture(int16_t level) {
 }
 
 void ShowLevel() {
-    SetColour(13);
-    MoveCursor(14, 24);
+    SetColour(LevelColour);
+    MoveCursor(LevelRow, LevelColumn);
     PrintLine(Level);
 }
 
 void ClearWell() {
-    for (int row = 2; row <= 25; ++row) {
-        for (int column = 2; column <= 15; ++column) Well[row][column] = 0;
+    // Down to the table's last row: a piece that locked low may have left
+    // blocks below the well.
+    for (int row = SettledTop; row < std::ssize(Well); ++row) {
+        for (int column = WellLeft; column <= WellRight; ++column) Well[row][column] = 0;
     }
 }
 
 void RedrawSettled() {
     const std::string block(1, FullBlock);
-    for (int16_t row = 2; row <= 20; ++row) {
-        for (int16_t column = 2; column <= 15; ++column) {
+    for (int16_t row = SettledTop; row <= WellBottom; ++row) {
+        for (int16_t column = WellLeft; column <= WellRight; ++column) {
             if (Well[row][column] != 0) {
-                SetColour(16);
+                SetColour(SettledColour);
                 MoveCursor(row, column);
                 PrintLine(block);
             }

@@ -21,9 +21,10 @@ static int16_t ReadSmallNumberLine() {
     return RoundToInt16(ParseNumber(ReadTextLine()));
 }
 
-void LoadHighScores(int16_t (&level)[11], int16_t (&lines)[11], bool randomTones) {
+void LoadHighScores(int16_t (&level)[HighScorePlaces + 1], int16_t (&lines)[HighScorePlaces + 1],
+                    bool randomTones) {
     OpenTextFile(HighScoreFile, TextFileMode::Read);
-    for (int place = 1; place <= 10; ++place) {
+    for (int place = 1; place <= HighScorePlaces; ++place) {
         if (randomTones) PlayRandomTone();
         HighScoreName[place] = ReadTextLine();
         HighScoreScore[place] = ReadScoreLine();
@@ -36,11 +37,12 @@ void LoadHighScores(int16_t (&level)[11], int16_t (&lines)[11], bool randomTones
     CloseTextFile();
 }
 
-void SaveHighScores(const int16_t (&level)[11], const int16_t (&lines)[11]) {
+void SaveHighScores(const int16_t (&level)[HighScorePlaces + 1],
+                    const int16_t (&lines)[HighScorePlaces + 1]) {
     // The file is written beside the old one and replaces it only once it is
     // complete, so a failed save leaves the previous table intact.
     OpenTextFile(HighScoreFile, TextFileMode::Write);
-    for (int place = 1; place <= 10; ++place) {
+    for (int place = 1; place <= HighScorePlaces; ++place) {
         WriteTextLine(HighScoreName[place]);
         WriteTextLine(HighScoreScore[place]);
         WriteTextLine(level[place]);

@@ -1,6 +1,7 @@
 // The high-score screen: the ten places over their picture, until a key.
 #include "machine/console.h"
 #include "pictures/showbmp.h"
+#include "scores/layout.h"
 #include "scores/scores.h"
 #include "tables/tables.h"
 
@@ -8,28 +9,28 @@ void ShowHighScores() {
     int16_t pictureError = 0;
     ShowPicture("ZYMOLT.DA3", 0, 0, pictureError);
 
-    SetColour(14);
-    MoveCursor(10, 3);
+    SetColour(TableHeadingColour);
+    MoveCursor(TableHeadingRow, TableNameColumn);
     PrintLine("Player:    Score:     Level: Lines:");
 
-    int16_t level[11] = {};
-    int16_t lines[11] = {};
+    int16_t level[HighScorePlaces + 1] = {};
+    int16_t lines[HighScorePlaces + 1] = {};
     LoadHighScores(level, lines, SoundOn == -1);
 
     // Numbers keep their sign cell, so the digits stand under the headings.
-    for (int place = 1; place <= 10; ++place) {
-        const auto row = static_cast<int16_t>(place + 11);
-        SetColour(4);
-        MoveCursor(row, 3);
+    for (int place = 1; place <= HighScorePlaces; ++place) {
+        const auto row = static_cast<int16_t>(TableFirstRow + place - 1);
+        SetColour(TableNameColour);
+        MoveCursor(row, TableNameColumn);
         PrintLine(HighScoreName[place]);
-        SetColour(7);
-        MoveCursor(row, 13);
+        SetColour(TableScoreColour);
+        MoveCursor(row, TableScoreColumn);
         PrintLine(HighScoreScore[place]);
-        SetColour(8);
-        MoveCursor(row, 24);
+        SetColour(TableLevelColour);
+        MoveCursor(row, TableLevelColumn);
         PrintLine(level[place]);
-        SetColour(9);
-        MoveCursor(row, 31);
+        SetColour(TableLinesColour);
+        MoveCursor(row, TableLinesColumn);
         PrintLine(lines[place]);
     }
 

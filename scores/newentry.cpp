@@ -3,6 +3,7 @@
 
 #include "machine/console.h"
 #include "pictures/showbmp.h"
+#include "scores/layout.h"
 #include "scores/scores.h"
 #include "tables/tables.h"
 
@@ -12,25 +13,26 @@ static void PlayFanfare() {
 }
 
 void EnterNewHighScore() {
-    int16_t level[11] = {};
-    int16_t lines[11] = {};
+    int16_t level[HighScorePlaces + 1] = {};
+    int16_t lines[HighScorePlaces + 1] = {};
     LoadHighScores(level, lines);
 
-    // Equalling place 10 is not enough.
-    if (!(HighScoreScore[10] < Score)) return;
+    // Equalling the last place is not enough.
+    if (!(HighScoreScore[HighScorePlaces] < Score)) return;
 
     if (SoundOn != 0) PlayFanfare();
     int16_t pictureError = 0;
     ShowPicture("ZYMOLT.DA5", 0, 0, pictureError);
-    MoveCursor(23, 5);
-    const std::string name = InputField(">", 4, 10, 32);
+    MoveCursor(NameFieldRow, NameFieldColumn);
+    const std::string name = InputField(">", NamePromptColour, NameLength, NameFieldColour);
 
     // The first place whose score is below the result; entries with an equal
-    // score stay above the new one.  Place 10 is below it, so one is found.
+    // score stay above the new one.  The last place is below it, so one is
+    // found.
     int place = 1;
-    while (place < 10 && !(HighScoreScore[place] < Score)) ++place;
+    while (place < HighScorePlaces && !(HighScoreScore[place] < Score)) ++place;
 
-    for (int k = 10; k > place; --k) {
+    for (int k = HighScorePlaces; k > place; --k) {
         HighScoreName[k] = HighScoreName[k - 1];
         HighScoreScore[k] = HighScoreScore[k - 1];
         level[k] = level[k - 1];

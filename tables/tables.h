@@ -24,9 +24,10 @@ extern int16_t PieceShape[9][5][5][5];
 extern int16_t Well[26][19];
 // Digits 1..8 of the piece-file line being loaded.
 extern int16_t PieceRowDigits[9];
-// Names and scores of the high-score places 1..10.
-extern std::string HighScoreName[11];
-extern int32_t HighScoreScore[11];
+// Names and scores of the high-score places 1..HighScorePlaces.
+constexpr int HighScorePlaces = 10;
+extern std::string HighScoreName[HighScorePlaces + 1];
+extern int32_t HighScoreScore[HighScorePlaces + 1];
 
 // Creates the tables (every element 0, names empty) and fills PieceColour.
 void CreateGlobalTables();

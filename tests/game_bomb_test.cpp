@@ -22,18 +22,26 @@ TEST_F(GameBombTest, ClearsOnlyTheBlocksAroundIt) {
         std::vector<Cell> kept;     // blocks outside it
     };
     const Case cases[] = {
-        {"at the top limit with nothing around", 3, 8, {}, {{5, 8}, {3, 10}, {3, 6}}},
+        {"at the top limit with nothing around",
+         WellTop,
+         8,
+         {},
+         {{WellTop + 2, 8}, {WellTop, 10}, {WellTop, 6}}},
         {"stopped by a block above", 10, 8, {{9, 8}, {9, 7}, {11, 9}}, {{10, 10}, {8, 8}, {12, 8}}},
         {"in the leftmost well column",
          10,
-         2,
-         {{9, 2}, {9, 3}, {10, 3}, {11, 2}, {11, 3}},
-         {{10, 4}, {12, 2}}},
+         WellLeft,
+         {{9, WellLeft}, {9, WellLeft + 1}, {10, WellLeft + 1}, {11, WellLeft}, {11, WellLeft + 1}},
+         {{10, WellLeft + 2}, {12, WellLeft}}},
         {"in the rightmost well column",
          6,
-         15,
-         {{5, 14}, {5, 15}, {6, 14}, {7, 14}, {7, 15}},
-         {{6, 13}}},
+         WellRight,
+         {{5, WellRight - 1},
+          {5, WellRight},
+          {6, WellRight - 1},
+          {7, WellRight - 1},
+          {7, WellRight}},
+         {{6, WellRight - 2}}},
         {"surrounded",
          12,
          8,
@@ -53,8 +61,8 @@ TEST_F(GameBombTest, ClearsOnlyTheBlocksAroundIt) {
             EXPECT_EQ(CellChar(b.row, b.column), ' ');
         }
         int settled = 0;
-        for (int r = 0; r <= 25; ++r)
-            for (int col = 0; col <= 18; ++col) settled += Well[r][col] != 0;
+        for (const auto& row : Well)
+            for (int16_t cell : row) settled += cell != 0;
         EXPECT_EQ(settled, static_cast<int>(c.kept.size())) << "nothing else changes";
         for (auto b : c.kept) {
             EXPECT_EQ(Well[b.row][b.column], -1);
@@ -120,7 +128,7 @@ TEST_F(GameBombTest, ASettlingBombExplodesInsteadOfLocking) {
     BoxColumn = 8;
     NextPiece = 2;
     NextRotation = 1;
-    PreviewRow = 18;
+    PreviewRow = PreviewTop;
     ScriptRandomFractions({0.2f, 0.0f});
     DrawPiece(BoxRow, BoxColumn, BombPiece, 10, 3);
     EXPECT_EQ(RiseStep(), 0);

@@ -76,10 +76,10 @@ TEST_F(GameDrawingTest, LevelNumberStandsFromColumn24) {
     const Case cases[] = {{1, "x 1 xx"}, {9, "x 9 xx"}, {10, "x 10 x"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        Mark(14, 23, "xxxxxx");
+        Mark(LevelRow, LevelColumn - 1, "xxxxxx");
         Level = c.level;
         ShowLevel();
-        EXPECT_EQ(GraphicsRow(14).substr(22, 6), c.want);
-        EXPECT_EQ(CellColour(14, 25), 13);
+        EXPECT_EQ(GraphicsRow(LevelRow).substr(LevelColumn - 2, 6), c.want);
+        EXPECT_EQ(CellColour(LevelRow, LevelColumn + 1), LevelColour);
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/layout.h"
 #include "machine/console.h"
 #include "machine/sim_controls.h"
 #include "machine/vga.h"
@@ -48,15 +49,15 @@ class GameTest : public MachineTest {
         RemovalCount = 0;
         CurrentPiece = 0;
         CurrentRotation = 1;
-        BoxRow = 21;
-        BoxColumn = 6;
+        BoxRow = StartRow;
+        BoxColumn = StartColumn;
     }
     void TearDown() override { ClearRandomControls(); }
 
-    // Fills row r of the well (columns 2..15) except the listed columns, and
-    // draws the blocks so that the screen matches the well.
+    // Fills row r of the well (its columns WellLeft..WellRight) except the
+    // listed columns, and draws the blocks so that the screen matches the well.
     void FillRow(int r, const std::vector<int>& gaps = {}) {
-        for (int c = 2; c <= 15; ++c) {
+        for (int c = WellLeft; c <= WellRight; ++c) {
             bool gap = false;
             for (int g : gaps) gap = gap || g == c;
             if (!gap) Block(r, c);
@@ -64,7 +65,7 @@ class GameTest : public MachineTest {
     }
     void Block(int r, int c) {
         Well[r][c] = -1;
-        SetColour(16);
+        SetColour(SettledColour);
         MoveCursor(static_cast<int16_t>(r), static_cast<int16_t>(c));
         PrintLine(std::string(1, static_cast<char>(219)));
     }
@@ -79,15 +80,16 @@ class GameTest : public MachineTest {
         RecogniseCell(vga, row, column, ch, colour);
         return colour;
     }
-    // The well columns 2..15 of a row: '#' for a settled block, '.' for empty.
+    // The well's columns of a row: '#' for a settled block, '.' for empty.
     static std::string WellRow(int r) {
         std::string s;
-        for (int c = 2; c <= 15; ++c) s += Well[r][c] == -1 ? '#' : (Well[r][c] == 0 ? '.' : '?');
+        for (int c = WellLeft; c <= WellRight; ++c)
+            s += Well[r][c] == -1 ? '#' : (Well[r][c] == 0 ? '.' : '?');
         return s;
     }
     // The same columns of the screen (or columns first..last): '#' for a full
     // block, '.' for a blank cell, the character itself otherwise.
-    std::string ScreenRow(int r, int first = 2, int last = 15) const {
+    std::string ScreenRow(int r, int first = WellLeft, int last = WellRight) const {
         std::string s;
         for (int c = first; c <= last; ++c) {
             const int ch = CellChar(r, c);

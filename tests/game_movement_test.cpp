@@ -51,8 +51,8 @@ TEST_F(GameMoveTest, KeysMoveAndTurnWithinTheWallsAndBlocks) {
     const Case cases[] = {
         // Left: the box column alone guards the wall.
         {"left from column 3", I, 1, 10, 3, {}, Left, 10, 2, 1},
-        {"left wall at box column 2", I, 1, 10, 2, {}, Left, 10, 2, 1},
-        {"left wall for a turned T", T, 3, 10, 2, {}, Left, 10, 2, 3},
+        {"left wall at box column 2", I, 1, 10, WellLeft, {}, Left, 10, WellLeft, 1},
+        {"left wall for a turned T", T, 3, 10, WellLeft, {}, Left, 10, WellLeft, 3},
         {"left into a block", I, 1, 10, 5, {{12, 4}}, Left, 10, 5, 1},
         {"left beside a block one column further", I, 1, 10, 5, {{12, 3}}, Left, 10, 4, 1},
         {"left past a block above the piece", I, 1, 10, 5, {{9, 4}}, Left, 10, 4, 1},
@@ -60,7 +60,16 @@ TEST_F(GameMoveTest, KeysMoveAndTurnWithinTheWallsAndBlocks) {
         {"right of a flat I at column 11", I, 2, 10, 11, {}, Right, 10, 12, 2},
         {"right wall for a flat I at column 12", I, 2, 10, 12, {}, Right, 10, 12, 2},
         {"right of an upright I at column 14", I, 1, 10, 14, {}, Right, 10, 15, 1},
-        {"right wall for an upright I at column 15", I, 1, 10, 15, {}, Right, 10, 15, 1},
+        {"right wall for an upright I at column 15",
+         I,
+         1,
+         10,
+         WellRight,
+         {},
+         Right,
+         10,
+         WellRight,
+         1},
         {"right of a T at column 12", T, 1, 10, 12, {}, Right, 10, 13, 1},
         {"right wall for a T at column 13", T, 1, 10, 13, {}, Right, 10, 13, 1},
         {"right into a block", I, 1, 10, 5, {{11, 6}}, Right, 10, 5, 1},
@@ -69,7 +78,7 @@ TEST_F(GameMoveTest, KeysMoveAndTurnWithinTheWallsAndBlocks) {
         // new rotation.
         {"turn an upright I at column 12", I, 1, 10, 12, {}, Down, 10, 12, 2},
         {"turn an upright I at column 13 would reach column 16", I, 1, 10, 13, {}, Down, 10, 13, 1},
-        {"turn an upright I at column 15", I, 1, 10, 15, {}, Down, 10, 15, 1},
+        {"turn an upright I at column 15", I, 1, 10, WellRight, {}, Down, 10, WellRight, 1},
         {"turn a T from two to three columns at 13", T, 2, 10, 13, {}, Down, 10, 13, 3},
         {"turn a T from two to three columns at 14", T, 2, 10, 14, {}, Down, 10, 14, 2},
         {"turn onto a block", I, 1, 10, 5, {{10, 8}}, Down, 10, 5, 1},
@@ -79,8 +88,8 @@ TEST_F(GameMoveTest, KeysMoveAndTurnWithinTheWallsAndBlocks) {
         {"the square never turns", O, 3, 10, 5, {}, Down, 10, 5, 3},
         // Up: one row now, not above the top limit nor into a block.
         {"up", I, 1, 10, 5, {}, Up, 9, 5, 1},
-        {"up to the top limit", T, 1, 4, 5, {}, Up, 3, 5, 1},
-        {"up at the top limit", T, 1, 3, 5, {}, Up, 3, 5, 1},
+        {"up to the top limit", T, 1, WellTop + 1, 5, {}, Up, WellTop, 5, 1},
+        {"up at the top limit", T, 1, WellTop, 5, {}, Up, WellTop, 5, 1},
         {"up under a block", T, 1, 10, 5, {{9, 7}}, Up, 10, 5, 1},
         {"up beside a block", T, 1, 10, 5, {{9, 8}}, Up, 9, 5, 1},
         {"up under a block over a turned T's shoulder", T, 3, 10, 5, {{10, 5}}, Up, 10, 5, 3},
@@ -187,10 +196,10 @@ TEST_F(GameMoveTest, BringingInPiecesAndThePreview) {
     const Case cases[] = {
         // The start row follows rotation 1 whatever the rotation; the
         // preview row follows the previewed rotation.
-        {"an upright I after a T", I, 1, 0.2f, 0.0f, 20, 18},
-        {"a flat I still starts on row 20", I, 2, 0.2f, 0.0f, 20, 18},
-        {"a T; an upright I comes next", T, 1, 0.0f, 0.0f, 21, 17},
-        {"a T; a flat I comes next", T, 3, 0.0f, 0.3f, 21, 18},
+        {"an upright I after a T", I, 1, 0.2f, 0.0f, StartRowTall, PreviewTop},
+        {"a flat I still starts on row 20", I, 2, 0.2f, 0.0f, StartRowTall, PreviewTop},
+        {"a T; an upright I comes next", T, 1, 0.0f, 0.0f, StartRow, PreviewTopTall},
+        {"a T; a flat I comes next", T, 3, 0.0f, 0.3f, StartRow, PreviewTop},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,15 +212,16 @@ TEST_F(GameMoveTest, BringingInPiecesAndThePreview) {
         EXPECT_EQ(CurrentPiece, c.piece);
         EXPECT_EQ(CurrentRotation, c.rotation);
         EXPECT_EQ(BoxRow, c.wantRow);
-        EXPECT_EQ(BoxColumn, 6);
+        EXPECT_EQ(BoxColumn, StartColumn);
         EXPECT_EQ(PreviewRow, c.wantPreviewRow);
-        // The preview is drawn at column 19 in the next piece's colour.
+        // The preview is drawn at its column in the next piece's colour.
         const int16_t next = NextPiece;
         for (int i = 1; i <= 4; ++i)
             for (int j = 1; j <= 4; ++j)
                 if (PieceShape[next][i][j][NextRotation] == -1) {
-                    EXPECT_EQ(CellChar(PreviewRow + i - 1, 19 + j - 1), 219);
-                    EXPECT_EQ(CellColour(PreviewRow + i - 1, 19 + j - 1), PieceColour[next]);
+                    EXPECT_EQ(CellChar(PreviewRow + i - 1, PreviewColumn + j - 1), 219);
+                    EXPECT_EQ(CellColour(PreviewRow + i - 1, PreviewColumn + j - 1),
+                              PieceColour[next]);
                 }
     }
 }
@@ -225,17 +235,17 @@ TEST_F(GameMoveTest, TheFirstPieceErasesNoPreviewAndLaterOnesDo) {
     CurrentPiece = 0;
     NextPiece = T;
     NextRotation = 1;
-    PreviewRow = 17;
+    PreviewRow = PreviewTopTall;
     BringInPiece();
     EXPECT_EQ(NextPiece, O);
-    EXPECT_EQ(PreviewRow, 18);
+    EXPECT_EQ(PreviewRow, PreviewTop);
     EXPECT_EQ(CellChar(17, 21), 'x') << "the first piece erases no preview";
     MoveCursor(19, 21);
     PrintLine("y");  // beside the O preview, not part of it
     BringInPiece();
     EXPECT_EQ(CurrentPiece, O);
     EXPECT_EQ(NextPiece, I);
-    EXPECT_EQ(PreviewRow, 17);
+    EXPECT_EQ(PreviewRow, PreviewTopTall);
     EXPECT_EQ(CellChar(18, 20), ' ') << "the O preview is erased";
     EXPECT_EQ(CellChar(19, 20), ' ');
     EXPECT_EQ(CellChar(18, 19), 219) << "the I preview is drawn";
@@ -254,7 +264,15 @@ TEST_F(GameMoveTest, RiseStepRisesSettlesOrEndsTheGame) {
     };
     const Case cases[] = {
         {"rises", T, 1, 10, 5, {}, 0, {}, 9},
-        {"settles at the top limit", T, 1, 3, 5, {}, 0, {{3, 5}, {3, 6}, {3, 7}, {4, 6}}, 21},
+        {"settles at the top limit",
+         T,
+         1,
+         WellTop,
+         5,
+         {},
+         0,
+         {{WellTop, 5}, {WellTop, 6}, {WellTop, 7}, {WellTop + 1, 6}},
+         StartRow},
         {"settles under a block",
          I,
          1,
@@ -263,7 +281,7 @@ TEST_F(GameMoveTest, RiseStepRisesSettlesOrEndsTheGame) {
          {{9, 5}},
          0,
          {{10, 5}, {11, 5}, {12, 5}, {13, 5}},
-         21},
+         StartRow},
         {"a block beside the piece's path does not stop it", T, 1, 10, 5, {{9, 8}}, 0, {}, 9},
         {"a block over the shoulder of a turned T stops it",
          T,
@@ -273,7 +291,7 @@ TEST_F(GameMoveTest, RiseStepRisesSettlesOrEndsTheGame) {
          {{10, 5}},
          0,
          {{10, 6}, {11, 5}, {11, 6}, {11, 7}},
-         21},
+         StartRow},
         {"blocked at row 19 locks below the well",
          I,
          1,
@@ -282,10 +300,26 @@ TEST_F(GameMoveTest, RiseStepRisesSettlesOrEndsTheGame) {
          {{18, 6}},
          0,
          {{19, 6}, {20, 6}, {21, 6}, {22, 6}},
-         21},
-        {"blocked at row 20: game over", I, 1, 20, 6, {{19, 6}}, -1, {}, 20},
-        {"blocked at row 21: game over", T, 1, 21, 6, {{20, 7}}, -1, {}, 21},
-        {"covering blocks at the start: game over", T, 1, 21, 6, {{21, 6}, {20, 6}}, -1, {}, 21},
+         StartRow},
+        {"blocked at row 20: game over",
+         I,
+         1,
+         StartRowTall,
+         StartColumn,
+         {{19, 6}},
+         -1,
+         {},
+         StartRowTall},
+        {"blocked at row 21: game over", T, 1, StartRow, StartColumn, {{20, 7}}, -1, {}, StartRow},
+        {"covering blocks at the start: game over",
+         T,
+         1,
+         StartRow,
+         StartColumn,
+         {{21, 6}, {20, 6}},
+         -1,
+         {},
+         StartRow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,13 +328,13 @@ TEST_F(GameMoveTest, RiseStepRisesSettlesOrEndsTheGame) {
         Place(c.piece, c.rotation, c.row, c.column, c.blocks);
         NextPiece = T;
         NextRotation = 1;
-        PreviewRow = 18;
+        PreviewRow = PreviewTop;
         ScriptRandomFractions({0.2f, 0.0f});
         EXPECT_EQ(RiseStep(), c.wantResult);
         EXPECT_EQ(BoxRow, c.wantRow);
         int settled = 0;
-        for (int r = 0; r <= 25; ++r)
-            for (int col = 0; col <= 18; ++col) settled += Well[r][col] != 0;
+        for (const auto& row : Well)
+            for (int16_t cell : row) settled += cell != 0;
         EXPECT_EQ(settled, static_cast<int>(c.blocks.size() + c.wantLocked.size()));
         for (auto b : c.wantLocked) EXPECT_EQ(Well[b.row][b.column], -1);
         if (c.wantResult == -1) {

@@ -22,26 +22,26 @@ TEST_F(GamePlayTest, GameStartShowsTheLevelAndTheFirstPieces) {
     const double start = host.Now();
     host.ScheduleKey(start + 3, Esc);
     int16_t rowBeforeEsc = 0;
-    std::string previewRow18, pieceRow21;
+    std::string previewTop, pieceTop;
     host.ScheduleAction(start + 2, [&] {
         rowBeforeEsc = BoxRow;
-        previewRow18 = GraphicsRow(18);
-        pieceRow21 = ScreenRow(21);
+        previewTop = GraphicsRow(PreviewTop);
+        pieceTop = ScreenRow(StartRow);
     });
     PlayGame();
     EXPECT_EQ(Score, 0);
     EXPECT_EQ(Lines, 0);
     EXPECT_EQ(Well[10][5], 0) << "the well is cleared";
-    EXPECT_EQ(rowBeforeEsc, 21);
-    EXPECT_EQ(BoxColumn, 6);
-    EXPECT_EQ(pieceRow21, "....###.......");
+    EXPECT_EQ(rowBeforeEsc, StartRow);
+    EXPECT_EQ(BoxColumn, StartColumn);
+    EXPECT_EQ(pieceTop, "....###.......");
     const std::string block(1, static_cast<char>(219));
-    EXPECT_EQ(previewRow18.substr(18), block + block) << "the O in the preview";
-    EXPECT_EQ(GraphicsRow(14).substr(23), " 1");
-    EXPECT_EQ(CellColour(14, 25), 13);
+    EXPECT_EQ(previewTop.substr(PreviewColumn - 1), block + block) << "the O in the preview";
+    EXPECT_EQ(GraphicsRow(LevelRow).substr(LevelColumn - 1), " 1");
+    EXPECT_EQ(CellColour(LevelRow, LevelColumn + 1), LevelColour);
     // Esc leaves the piece erased.
-    EXPECT_EQ(ScreenRow(21), "..............");
-    EXPECT_EQ(ScreenRow(22), "..............");
+    EXPECT_EQ(ScreenRow(StartRow), "..............");
+    EXPECT_EQ(ScreenRow(StartRow + 1), "..............");
 }
 
 TEST_F(GamePlayTest, KeysNeverRestartTheRiseInterval) {
@@ -78,15 +78,15 @@ TEST_F(GamePlayTest, AFirstPieceThatCannotRiseEndsTheGame) {
     const double start = host.Now();
     // A settled row appears right above the spawn zone after the well was cleared.
     host.ScheduleAction(start + 1, [] {
-        for (int c = 2; c <= 15; ++c) Well[20][c] = -1;
+        for (int c = WellLeft; c <= WellRight; ++c) Well[WellBottom][c] = -1;
     });
     PlayGame();
     EXPECT_GE(host.Now() - start, 20.0);
     EXPECT_LT(host.Now() - start, 22.0);
     EXPECT_EQ(CurrentPiece, 2);
-    EXPECT_EQ(BoxRow, 21);
-    EXPECT_EQ(Well[21][6], 0) << "the piece is not locked";
-    EXPECT_EQ(ScreenRow(21), "....###.......") << "and stays drawn";
+    EXPECT_EQ(BoxRow, StartRow);
+    EXPECT_EQ(Well[StartRow][StartColumn], 0) << "the piece is not locked";
+    EXPECT_EQ(ScreenRow(StartRow), "....###.......") << "and stays drawn";
     EXPECT_EQ(Score, 0);
 }
 
@@ -99,13 +99,13 @@ TEST_F(GamePlayTest, PiecesRiseLockAtTheTopAndTheNextComesIn) {
     // 18 rises from row 21 to row 3, then the settling step: 19 intervals of 4.
     host.ScheduleKey(start + 4 * 19 + 2, Esc);
     PlayGame();
-    EXPECT_EQ(WellRow(3), "....###.......");
-    EXPECT_EQ(WellRow(4), ".....#........");
-    EXPECT_EQ(ScreenRow(3), "....###.......") << "a locked piece stays on screen";
-    EXPECT_EQ(CellColour(3, 6), PieceColour[2]);
+    EXPECT_EQ(WellRow(WellTop), "....###.......");
+    EXPECT_EQ(WellRow(WellTop + 1), ".....#........");
+    EXPECT_EQ(ScreenRow(WellTop), "....###.......") << "a locked piece stays on screen";
+    EXPECT_EQ(CellColour(WellTop, StartColumn), PieceColour[2]);
     EXPECT_EQ(CurrentPiece, 5);
     EXPECT_EQ(NextPiece, 1);
-    EXPECT_EQ(PreviewRow, 17);
+    EXPECT_EQ(PreviewRow, PreviewTopTall);
 }
 
 TEST_F(GamePlayTest, SelectLevelWaitsForADigitFromOneToNine) {

@@ -4,18 +4,19 @@
 
 namespace {
 
-// -1 when every pixel of the bar's width on pixel row y is colour 3, 0 when
-// none is.
+// -1 when every pixel of the bar's width on pixel row y is in the bar's
+// colour, 0 when none is.
 int BarRow(int y) {
     int lit = 0;
-    for (int x = 191; x <= 215; ++x) lit += vga.pixels[y][x] == 3;
-    return lit == 25 ? -1 : lit == 0 ? 0 : lit;
+    for (int x = BarLeft; x <= BarRight; ++x) lit += vga.pixels[y][x] == BarColour;
+    return lit == BarRight - BarLeft + 1 ? -1 : lit == 0 ? 0 : lit;
 }
 
 class GameRowsTest : public GameTest {
   protected:
     void ExpectScreenMatchesWell() {
-        for (int r = 3; r <= 20; ++r) EXPECT_EQ(ScreenRow(r), WellRow(r)) << "row " << r;
+        for (int r = WellTop; r <= WellBottom; ++r)
+            EXPECT_EQ(ScreenRow(r), WellRow(r)) << "row " << r;
     }
 };
 
@@ -41,7 +42,7 @@ TEST_F(GameRowsTest, OneToFourRowsAtOneLock) {
         BarCounter = 0;
         // The full rows sit at the bottom; a partial row above them stays.
         FillRow(15, {7});
-        for (int r = 0; r < c.rows; ++r) FillRow(20 - r);
+        for (int r = 0; r < c.rows; ++r) FillRow(WellBottom - r);
         RemoveFullRows();
         EXPECT_EQ(Score, c.points);
         EXPECT_EQ(Lines, c.rows);
@@ -52,10 +53,10 @@ TEST_F(GameRowsTest, OneToFourRowsAtOneLock) {
         for (int r = 16; r <= 20; ++r) EXPECT_EQ(WellRow(r), "..............");
         ExpectScreenMatchesWell();
         // Two pixel rows of bar per removed row, from y 160 upwards.
-        for (int y = 162 - 2 * c.rows; y <= 161; ++y) EXPECT_EQ(BarRow(y), -1) << "y " << y;
-        EXPECT_EQ(BarRow(161 - 2 * c.rows), 0);
-        EXPECT_EQ(BarRow(162), 0);
-        EXPECT_EQ(GraphicsRow(13).substr(18), ScoreText(c.points));
+        for (int y = BarBase - 2 * c.rows; y < BarBase; ++y) EXPECT_EQ(BarRow(y), -1) << "y " << y;
+        EXPECT_EQ(BarRow(BarBase - 1 - 2 * c.rows), 0);
+        EXPECT_EQ(BarRow(BarBase), 0);
+        EXPECT_EQ(GraphicsRow(ScoreRow).substr(ScoreColumn - 1), ScoreText(c.points));
     }
 }
 
@@ -65,9 +66,9 @@ TEST_F(GameRowsTest, RowsBelowMoveUpAndTheBottomRowTakesRow21) {
     FillRow(11);
     FillRow(12, {4});
     Block(14, 9);
-    Block(21, 3);  // below the well, left by a piece that locked low
-    Block(21, 4);
-    FillRow(20);
+    Block(WellBottom + 1, 3);  // below the well, left by a piece that locked low
+    Block(WellBottom + 1, 4);
+    FillRow(WellBottom);
     RemoveFullRows();
     EXPECT_EQ(Score, 5 + 10 + 15);
     EXPECT_EQ(Lines, 3);
@@ -86,18 +87,18 @@ TEST_F(GameRowsTest, RowsBelowMoveUpAndTheBottomRowTakesRow21) {
 TEST_F(GameRowsTest, TheFirstRowsPointsAreCentredForTheNewTotal) {
     // Sound on: the tones give a moment to look at the points before they go.
     SoundOn = -1;
-    FillRow(20);
+    FillRow(WellBottom);
     std::string shown;
     int colour = 0;
     host.ScheduleAction(host.Now() + 0.15, [&] {
-        shown = GraphicsRow(20);
-        colour = CellColour(20, 8);
+        shown = GraphicsRow(WellBottom);
+        colour = CellColour(WellBottom, 8);
     });
     RemoveFullRows();
     EXPECT_EQ(shown, "       5") << "the digit stands in column 8";
     EXPECT_GE(colour, 11);
     EXPECT_LE(colour, 16);
-    EXPECT_EQ(ScreenRow(20), "..............") << "the points are erased";
+    EXPECT_EQ(ScreenRow(WellBottom), "..............") << "the points are erased";
     // Twenty pairs of tones for the first row.
     ASSERT_EQ(host.tones.size(), 40u);
     for (size_t n = 0; n < 40; n += 2) {
@@ -106,14 +107,14 @@ TEST_F(GameRowsTest, TheFirstRowsPointsAreCentredForTheNewTotal) {
         EXPECT_EQ(host.tones[n + 1].frequency, 50);
     }
     // The score is printed in the colour of the points.
-    EXPECT_EQ(GraphicsRow(13).substr(18), "5");
-    EXPECT_EQ(CellColour(13, 19), colour);
+    EXPECT_EQ(GraphicsRow(ScoreRow).substr(ScoreColumn - 1), "5");
+    EXPECT_EQ(CellColour(ScoreRow, ScoreColumn), colour);
 }
 
 TEST_F(GameRowsTest, SecondRowOfALockSoundsHigher) {
     SoundOn = -1;
     FillRow(19);
-    FillRow(20);
+    FillRow(WellBottom);
     RemoveFullRows();
     ASSERT_EQ(host.tones.size(), 80u);
     EXPECT_EQ(host.tones[40].frequency, 1000);
@@ -126,15 +127,15 @@ TEST_F(GameRowsTest, TheNineteenthRowChangesTheLevelInMidRemoval) {
     Lines = 18;
     Block(17, 5);
     FillRow(19);
-    FillRow(20);
+    FillRow(WellBottom);
     RemoveFullRows();
     EXPECT_EQ(Level, 4);
     EXPECT_EQ(RiseDelay, 14);
     EXPECT_EQ(Score, 3 * 1 * 5 + 4 * 2 * 5) << "the second row scores at the new level";
     EXPECT_EQ(Lines, 20);
     EXPECT_EQ(BarCounter, 2);
-    EXPECT_EQ(GraphicsRow(14).substr(23), " 4");
-    EXPECT_EQ(CellColour(14, 25), 13);
+    EXPECT_EQ(GraphicsRow(LevelRow).substr(LevelColumn - 1), " 4");
+    EXPECT_EQ(CellColour(LevelRow, LevelColumn + 1), LevelColour);
     EXPECT_EQ(WellRow(17), "...#..........") << "rows above the removed ones stay";
 }
 
@@ -145,8 +146,8 @@ TEST_F(GameRowsTest, LevelChangeRedrawsTheSettledBlocksAndTheScoreColour) {
         int wantScoreColour;
     };
     const Case cases[] = {
-        {"with settled blocks left", true, 16},
-        {"with an empty well", false, 13},
+        {"with settled blocks left", true, SettledColour},
+        {"with an empty well", false, LevelColour},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,16 +160,16 @@ TEST_F(GameRowsTest, LevelChangeRedrawsTheSettledBlocksAndTheScoreColour) {
         if (c.blockLeft) {
             Well[5][9] = -1;  // settled, but not on screen (a picture covered it)
         }
-        FillRow(20);
+        FillRow(WellBottom);
         RemoveFullRows();
         EXPECT_EQ(Level, 4);
         EXPECT_EQ(BarCounter, 0);
         if (c.blockLeft) {
             EXPECT_EQ(CellChar(5, 9), 219);
-            EXPECT_EQ(CellColour(5, 9), 16);
+            EXPECT_EQ(CellColour(5, 9), SettledColour);
         }
-        EXPECT_EQ(GraphicsRow(13).substr(18), "15");
-        EXPECT_EQ(CellColour(13, 19), c.wantScoreColour);
+        EXPECT_EQ(GraphicsRow(ScoreRow).substr(ScoreColumn - 1), "15");
+        EXPECT_EQ(CellColour(ScoreRow, ScoreColumn), c.wantScoreColour);
         // No bar step was drawn for the row that changed the level.
         for (int y = 120; y <= 170; ++y) EXPECT_EQ(BarRow(y), 0);
     }
@@ -188,7 +189,7 @@ TEST_F(GameRowsTest, TheBarKeepsClimbingAtLevelTen) {
         RiseDelay = 2;
         BarCounter = c.barBefore;
         Score = 0;
-        FillRow(20);
+        FillRow(WellBottom);
         RemoveFullRows();
         EXPECT_EQ(Level, 10);
         EXPECT_EQ(RiseDelay, 2);
@@ -203,11 +204,11 @@ TEST_F(GameRowsTest, TheBarKeepsClimbingAtLevelTen) {
 
 TEST_F(GameRowsTest, TheScoreStopsAtTheCap) {
     Score = 1999999999;
-    FillRow(20);
+    FillRow(WellBottom);
     RemoveFullRows();
     EXPECT_EQ(Score, 2000000000);
-    EXPECT_EQ(GraphicsRow(13).substr(18), "2OOOOOOOOO");
-    FillRow(20);
+    EXPECT_EQ(GraphicsRow(ScoreRow).substr(ScoreColumn - 1), "2OOOOOOOOO");
+    FillRow(WellBottom);
     RemoveFullRows();
     EXPECT_EQ(Score, 2000000000);
 }
@@ -228,7 +229,7 @@ TEST(GameScoreText, ZerosAreLettersAndNoSpacesAround) {
 TEST_F(GameTest, CentreCursorBetweenTheWellColumns) {
     const int16_t want[] = {8, 7, 6, 6, 6, 5, 4, 4, 4, 3, 2};
     for (int length = 1; length <= 11; ++length) {
-        CentreCursor(std::string(static_cast<size_t>(length), 'x'), 2, 15, 9);
+        CentreCursor(std::string(static_cast<size_t>(length), 'x'), WellLeft, WellRight, 9);
         EXPECT_EQ(CursorColumn(), want[length - 1]) << "length " << length;
         EXPECT_EQ(CursorRow(), 9);
     }

@@ -22,15 +22,15 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Levels {
-    int16_t level[11] = {};
-    int16_t lines[11] = {};
+    int16_t level[HighScorePlaces + 1] = {};
+    int16_t lines[HighScorePlaces + 1] = {};
 };
 
 // Fills the table: `seed` makes two tables that differ in every place and in
 // length.
 Levels FillTable(int seed) {
     Levels t;
-    for (int place = 1; place <= 10; ++place) {
+    for (int place = 1; place <= HighScorePlaces; ++place) {
         HighScoreName[place] =
             std::string(static_cast<size_t>(seed * 7 + place), static_cast<char>('A' + seed));
         HighScoreScore[place] = (11 - place) * 1000 + seed;
@@ -118,7 +118,7 @@ TEST_F(HardeningSaveTest, AKilledSaveLeavesTheOldOrTheNewTable) {
     Levels loaded;
     LoadHighScores(loaded.level, loaded.lines);
     const Levels expected = FillTable(1);
-    for (int place = 1; place <= 10; ++place) {
+    for (int place = 1; place <= HighScorePlaces; ++place) {
         EXPECT_EQ(loaded.level[place], expected.level[place]);
         EXPECT_EQ(loaded.lines[place], expected.lines[place]);
     }

@@ -7,6 +7,7 @@
 
 #include "machine/console.h"
 #include "machine/vga.h"
+#include "scores/layout.h"
 #include "scores/scores.h"
 #include "tables/tables.h"
 #include "tests/support/machine_fixture.h"
@@ -28,14 +29,14 @@ class ScoresInputFieldTest : public MachineTest {
         MachineTest::SetUp();
         SetScreenMode(13);
     }
-    // Types the keys (one press each) and runs the field at row 23, column 5.
+    // Types the keys (one press each) and runs the name field in its place.
     std::string Type(const std::vector<std::string>& keys) {
         double tick = 1;
         for (const auto& k : keys) host.ScheduleKey(tick++, k);
         std::string result;
         EXPECT_EQ(RunToEnd([&] {
-                      MoveCursor(23, 5);
-                      result = InputField(">", 4, 10, 32);
+                      MoveCursor(NameFieldRow, NameFieldColumn);
+                      result = InputField(">", NamePromptColour, NameLength, NameFieldColour);
                   }),
                   -1);
         return result;
@@ -90,18 +91,18 @@ TEST_F(ScoresInputFieldTest, EditingKeys) {
         EXPECT_EQ(Type(c.keys), c.result);
         std::string shown = "    >" + c.shown;
         while (shown.back() == ' ') shown.pop_back();  // rows are read without trailing blanks
-        EXPECT_EQ(GraphicsRow(23), shown);
+        EXPECT_EQ(GraphicsRow(NameFieldRow), shown);
         // The prompt in its colour, the field in its own.
         int ch = 0, colour = 0;
-        RecogniseCell(vga, 23, 5, ch, colour);
-        EXPECT_EQ(colour, 4);
-        RecogniseCell(vga, 23, 15, ch, colour);
+        RecogniseCell(vga, NameFieldRow, NameFieldColumn, ch, colour);
+        EXPECT_EQ(colour, NamePromptColour);
+        RecogniseCell(vga, NameFieldRow, NameFieldColumn + NameLength, ch, colour);
         if (ch != ' ') {
-            EXPECT_EQ(colour, 32);
+            EXPECT_EQ(colour, NameFieldColour);
         }
         // Nothing spills onto the rows around the field.
-        EXPECT_EQ(GraphicsRow(22), "");
-        EXPECT_EQ(GraphicsRow(24), "");
+        EXPECT_EQ(GraphicsRow(NameFieldRow - 1), "");
+        EXPECT_EQ(GraphicsRow(NameFieldRow + 1), "");
     }
 }
 
@@ -115,13 +116,13 @@ TEST_F(ScoresInputFieldTest, CursorFollowsTheText) {
     host.ScheduleText(4, "Q\r");
     std::string result;
     ASSERT_EQ(RunToEnd([&] {
-                  MoveCursor(23, 5);
-                  result = InputField(">", 4, 10, 32);
+                  MoveCursor(NameFieldRow, NameFieldColumn);
+                  result = InputField(">", NamePromptColour, NameLength, NameFieldColour);
               }),
               -1);
     EXPECT_EQ(column, 11);
     EXPECT_EQ(result, "     Q");
-    EXPECT_EQ(GraphicsRow(23), "    >     Q" + Blocks(4));
+    EXPECT_EQ(GraphicsRow(NameFieldRow), "    >     Q" + Blocks(4));
 }
 
 // ---- The new-high-score step --------------------------------------------------
@@ -146,10 +147,10 @@ class ScoresNewEntryTest : public MachineTest {
         ClearScreen();
     }
     std::vector<int32_t> SavedScores() {
-        int16_t level[11] = {}, lines[11] = {};
+        int16_t level[HighScorePlaces + 1] = {}, lines[HighScorePlaces + 1] = {};
         CreateGlobalTables();
         EXPECT_EQ(RunToEnd([&] { LoadHighScores(level, lines); }), -1);
-        return std::vector<int32_t>(HighScoreScore + 1, HighScoreScore + 11);
+        return std::vector<int32_t>(std::begin(HighScoreScore) + 1, std::end(HighScoreScore));
     }
 };
 
@@ -188,7 +189,7 @@ TEST_F(ScoresNewEntryTest, QualificationAndInsertionPlace) {
         if (c.place == 0) {
             EXPECT_EQ(dir.Read("ZYMOLT.DA4"), before);
             // The name was never asked for, and the screen stays cleared.
-            EXPECT_EQ(GraphicsRow(23), "");
+            EXPECT_EQ(GraphicsRow(NameFieldRow), "");
             std::string unread;
             for (int i = 0; i < 4; ++i) {
                 std::string key;
@@ -209,7 +210,7 @@ TEST_F(ScoresNewEntryTest, QualificationAndInsertionPlace) {
         EXPECT_NE(file.find("ZED\r\n" + std::string(c.score < 0 ? "-" : " ") +
                             std::to_string(std::abs(c.score)) + " \r\n 7 \r\n 77 \r\n"),
                   std::string::npos);
-        if (c.place < 10) {
+        if (c.place < HighScorePlaces) {
             const std::string moved = "N" + std::to_string(c.place) + "\r\n";
             EXPECT_NE(file.find("ZED\r\n"), std::string::npos);
             EXPECT_LT(file.find("ZED\r\n"), file.find(moved));

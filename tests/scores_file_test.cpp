@@ -45,11 +45,11 @@ std::vector<Entry> TenEntries() {
 class ScoresFileTest : public MachineTest {
   protected:
     ScratchDir dir;
-    int16_t level[11] = {};
-    int16_t lines[11] = {};
+    int16_t level[HighScorePlaces + 1] = {};
+    int16_t lines[HighScorePlaces + 1] = {};
 
     void Put(const std::vector<Entry>& entries) {
-        for (int k = 1; k <= 10; ++k) {
+        for (int k = 1; k <= HighScorePlaces; ++k) {
             HighScoreName[k] = entries[k - 1].name;
             HighScoreScore[k] = entries[k - 1].score;
             level[k] = entries[k - 1].level;
@@ -57,7 +57,7 @@ class ScoresFileTest : public MachineTest {
         }
     }
     void ExpectTable(const std::vector<Entry>& entries) {
-        for (int k = 1; k <= 10; ++k) {
+        for (int k = 1; k <= HighScorePlaces; ++k) {
             SCOPED_TRACE("place " + std::to_string(k));
             EXPECT_EQ(HighScoreName[k], entries[k - 1].name);
             EXPECT_EQ(HighScoreScore[k], entries[k - 1].score);
@@ -105,8 +105,8 @@ TEST_F(ScoresFileTest, LoadReadsBackWhatSaveWrote) {
     ASSERT_EQ(RunToEnd([&] { SaveHighScores(level, lines); }), -1);
 
     CreateGlobalTables();
-    int16_t level2[11] = {};
-    int16_t lines2[11] = {};
+    int16_t level2[HighScorePlaces + 1] = {};
+    int16_t lines2[HighScorePlaces + 1] = {};
     ASSERT_EQ(RunToEnd([&] { LoadHighScores(level2, lines2); }), -1);
     std::copy(level2, level2 + 11, level);
     std::copy(lines2, lines2 + 11, lines);
@@ -209,7 +209,7 @@ TEST_F(ScoresFileTest, DeliveredTableIsInTheProgramsForm) {
     dir.Write("ZYMOLT.DA4", DeliveredDataFile("ZYMOLT.DA4"));
     const std::string original = dir.Read("ZYMOLT.DA4");
     ASSERT_EQ(RunToEnd([&] { LoadHighScores(level, lines); }), -1);
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= HighScorePlaces; ++k) {
         SCOPED_TRACE("place " + std::to_string(k));
         EXPECT_FALSE(HighScoreName[k].empty());
         EXPECT_LE(HighScoreName[k].size(), 10u);

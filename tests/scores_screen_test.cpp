@@ -6,6 +6,7 @@
 #include "machine/console.h"
 #include "machine/sim_controls.h"
 #include "machine/vga.h"
+#include "scores/layout.h"
 #include "scores/scores.h"
 #include "tables/tables.h"
 #include "tests/support/machine_fixture.h"
@@ -42,21 +43,23 @@ TEST_F(ScoresScreenTest, LayoutColumnsAndColours) {
     ASSERT_EQ(RunToEnd(ShowHighScores), -1);
     EXPECT_TRUE(host.tones.empty());
 
-    EXPECT_EQ(GraphicsRow(10), "  Player:    Score:     Level: Lines:");
-    EXPECT_EQ(Colour(10, 3), 14);
+    const int lastRow = TableFirstRow + HighScorePlaces - 1;
+    EXPECT_EQ(GraphicsRow(TableHeadingRow), "  Player:    Score:     Level: Lines:");
+    EXPECT_EQ(Colour(TableHeadingRow, TableNameColumn), TableHeadingColour);
     // A ten-digit score runs up to the level, which is written after it.
-    EXPECT_EQ(GraphicsRow(12), "  ANNA       2000000000 10     100");
-    EXPECT_EQ(GraphicsRow(13), "             1250       9      99");
-    // A long name is overwritten by the score from column 13 on.
-    EXPECT_EQ(GraphicsRow(14), "  ABCDEFGHIJ 900        8      98");
-    EXPECT_EQ(GraphicsRow(21), "  J         -5          1      91");
-    EXPECT_EQ(GraphicsRow(11), "");
-    EXPECT_EQ(GraphicsRow(22), "");
-    EXPECT_EQ(Colour(12, 3), 4);
-    EXPECT_EQ(Colour(12, 14), 7);
-    EXPECT_EQ(Colour(21, 13), 7);  // the minus sign
-    EXPECT_EQ(Colour(12, 25), 8);
-    EXPECT_EQ(Colour(12, 32), 9);
+    EXPECT_EQ(GraphicsRow(TableFirstRow), "  ANNA       2000000000 10     100");
+    EXPECT_EQ(GraphicsRow(TableFirstRow + 1), "             1250       9      99");
+    // A long name is overwritten by the score from its column on.
+    EXPECT_EQ(GraphicsRow(TableFirstRow + 2), "  ABCDEFGHIJ 900        8      98");
+    EXPECT_EQ(GraphicsRow(lastRow), "  J         -5          1      91");
+    EXPECT_EQ(GraphicsRow(TableFirstRow - 1), "");
+    EXPECT_EQ(GraphicsRow(lastRow + 1), "");
+    // Numbers are coloured from their first digit, after the sign cell.
+    EXPECT_EQ(Colour(TableFirstRow, TableNameColumn), TableNameColour);
+    EXPECT_EQ(Colour(TableFirstRow, TableScoreColumn + 1), TableScoreColour);
+    EXPECT_EQ(Colour(lastRow, TableScoreColumn), TableScoreColour);  // the minus sign
+    EXPECT_EQ(Colour(TableFirstRow, TableLevelColumn + 1), TableLevelColour);
+    EXPECT_EQ(Colour(TableFirstRow, TableLinesColumn + 1), TableLinesColour);
 }
 
 TEST_F(ScoresScreenTest, RandomTonesWhileLoadingWithSoundOn) {
@@ -66,7 +69,7 @@ TEST_F(ScoresScreenTest, RandomTonesWhileLoadingWithSoundOn) {
     fractions[1] = 0.75f;
     ScriptRandomFractions(fractions);
     int16_t shownDuringTones = -1;
-    host.ScheduleAction(1, [&] { shownDuringTones = GraphicsRow(12).empty() ? 0 : 1; });
+    host.ScheduleAction(1, [&] { shownDuringTones = GraphicsRow(TableFirstRow).empty() ? 0 : 1; });
     host.ScheduleKey(40, "x");
     ASSERT_EQ(RunToEnd(ShowHighScores), -1);
     ASSERT_EQ(host.tones.size(), 30u);
@@ -85,7 +88,9 @@ TEST_F(ScoresScreenTest, AnyKeyEndsTheWaitAndIsUsedUp) {
         const double start = host.Now();
         host.ScheduleKey(start + 20, key);
         bool tableShownBeforeKey = false;
-        host.ScheduleAction(start + 10, [&] { tableShownBeforeKey = !GraphicsRow(21).empty(); });
+        host.ScheduleAction(start + 10, [&] {
+            tableShownBeforeKey = !GraphicsRow(TableFirstRow + HighScorePlaces - 1).empty();
+        });
         ASSERT_EQ(RunToEnd(ShowHighScores), -1);
         EXPECT_GE(host.Now(), start + 20);
         EXPECT_TRUE(tableShownBeforeKey);

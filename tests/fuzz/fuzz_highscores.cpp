@@ -15,14 +15,14 @@
 namespace {
 
 struct Table {
-    std::string name[11];
-    int32_t score[11] = {};
-    int16_t level[11] = {};
-    int16_t lines[11] = {};
+    std::string name[HighScorePlaces + 1];
+    int32_t score[HighScorePlaces + 1] = {};
+    int16_t level[HighScorePlaces + 1] = {};
+    int16_t lines[HighScorePlaces + 1] = {};
 };
 
 bool SameTable(const Table& a, const Table& b) {
-    for (int place = 1; place <= 10; ++place) {
+    for (int place = 1; place <= HighScorePlaces; ++place) {
         if (a.name[place] != b.name[place] || a.score[place] != b.score[place] ||
             a.level[place] != b.level[place] || a.lines[place] != b.lines[place])
             return false;
@@ -38,7 +38,7 @@ int Load(Table& table) {
     } catch (const ProgramEnded& e) {
         return e.status;
     }
-    for (int place = 1; place <= 10; ++place) {
+    for (int place = 1; place <= HighScorePlaces; ++place) {
         table.name[place] = HighScoreName[place];
         table.score[place] = HighScoreScore[place];
     }
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(fuzz::ReadFile("ZYMOLT.DA4") == std::string(data, data + size));
         return 0;
     }
-    for (int place = 1; place <= 10; ++place) {
+    for (int place = 1; place <= HighScorePlaces; ++place) {
         // Names are whole lines: they never hold a line end or the end byte.
         FUZZ_CHECK(first.name[place].find('\r') == std::string::npos);
         FUZZ_CHECK(first.name[place].find('\x1a') == std::string::npos);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
+#include "scores/layout.h"
 #include "scores/scores.h"
 #include "tables/tables.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -66,15 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         LoadPieceSet();
         SetScreenMode(13);
-        MoveCursor(23, 5);
-        name = InputField(">", 4, 10, 32);
+        MoveCursor(NameFieldRow, NameFieldColumn);
+        name = InputField(">", NamePromptColour, NameLength, NameFieldColour);
         SelectLevel();
         PlayGame();
     } catch (const ProgramEnded& e) {
         status = e.status;
     }
     FUZZ_CHECK(status == -1);
-    FUZZ_CHECK(name.size() <= 10);
+    FUZZ_CHECK(name.size() <= NameLength);
     FUZZ_CHECK(Level >= 1 && Level <= 10);
     FUZZ_CHECK(RiseDelay == 22 - 2 * Level);
     FUZZ_CHECK(Score >= 0 && Lines >= 0);
