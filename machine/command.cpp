@@ -2,6 +2,7 @@
 // "TYPE <file>", so that is the one command this small interpreter knows; no
 // shell is ever involved.  The file must be a plain name in the current
 // folder: a path, a drive or a name the system could misread is refused.
+// The name is found in any case, as every file the program opens.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ void TypeFile(const std::string& name) {
         return;
     }
     // Non-blocking so that a named pipe cannot hang the listing.
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = open(FindFileName(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         if (err == ENOENT) {

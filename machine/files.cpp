@@ -5,6 +5,7 @@
 //
 // Handles are the system's file descriptors.  Only descriptors this layer
 // opened count as handles; any other number is an invalid handle (6).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +89,7 @@ std::string NameBuffer(const std::string& name) {
 
 // Opens a regular file for reading; returns the handle or a negated DOS error.
 int OpenForReading(const std::string& name) {
-    const std::string buffer = NameBuffer(name);
+    const std::string buffer = FindFileName(NameBuffer(name));
     if (buffer.empty()) return -ErrFileNotFound;
     int fd;
     do {
@@ -164,6 +165,29 @@ std::string FolderOf(const std::string& path) {
 bool FolderOfExists(const std::string& path) {
     struct stat st {};
     return stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FindFileName(const std::string& name) {
+    struct stat st {};
+    // The exact name wins whenever it is there; only a name that is plainly
+    // absent from a folder that exists is looked for in another case.
+    if (name.empty() || lstat(name.c_str(), &st) == 0 || errno != ENOENT) return name;
+    const size_t slash = name.rfind('/');
+    const std::string wanted =
+        UpperCase(slash == std::string::npos ? name : name.substr(slash + 1));
+    if (wanted.empty()) return name;
+    DIR* folder = opendir(FolderOf(name).c_str());
+    if (folder == nullptr) return name;
+    std::string found;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string candidate = entry->d_name;
+        if (UpperCase(candidate) == wanted && (found.empty() || candidate < found)) {
+            found = candidate;
+        }
+    }
+    closedir(folder);
+    if (found.empty()) return name;
+    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
 }
 
 void FileExists(const std::string& name, int16_t& exists) {

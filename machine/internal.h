@@ -26,6 +26,16 @@ std::string FolderOf(const std::string& path);
 // file.
 bool FolderOfExists(const std::string& path);
 
+// The name under which the file is really found.  On the system the game
+// was made for, names have no case: LEVEL3.PIC and level3.pic are one file.
+// So: the name itself when anything of that name exists (or when its folder
+// cannot be read); otherwise the entry of the same folder whose name equals
+// the last part of the name ignoring the case of A-Z; when several do, the
+// one first in byte order (capitals sort before small letters, so
+// Level3.pic is taken before level3.pic); the name itself when none does.
+// The folder part is used as given.
+std::string FindFileName(const std::string& name);
+
 // The text with a-z turned to A-Z (other bytes stay), as the system
 // upper-cases names and the command tail.
 std::string UpperCase(std::string text);

@@ -76,7 +76,7 @@ void MachineStart(Host& host, double startSecondsOfDay, const std::string& tail)
     }
     toneEnd = 0;
     randomState = StateFromSeed(seedForced ? forcedSeed : DefaultSeed);
-    ResetTextFiles();
+    AbandonTextFile();
     ResetBreakGuard();
 }
 

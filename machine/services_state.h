@@ -13,11 +13,10 @@ double StartSecondsOfDay();
 // waits.  Unlike PollKey it never lets the host rest.
 std::string TakeKey();
 
-// Text file number 1: ResetTextFiles closes whatever is open without saving
-// (used when the machine starts); AbandonTextFile drops a save in progress so
-// that the old file stays as it was and no temporary file is left behind
-// (used when the program ends with a file still open).
-void ResetTextFiles();
+// Text file number 1: lets go of whatever is open without saving.  A save in
+// progress is dropped, so the old file stays as it was and no temporary file
+// is left behind; a file being read is closed.  Used when the program ends
+// with a file still open and when the machine starts.
 void AbandonTextFile();
 
 // Puts the break keys back to their previous handling if the guard is

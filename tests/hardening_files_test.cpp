@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game.h"
@@ -96,7 +99,10 @@ struct DamageCase {
     std::function<void(const fs::path&)> damage;
     int status;               // how the run ends
     std::string shown;        // text on the final text screen ("" for none)
-    bool tableSaved = false;  // a new entry is saved in ZYMOLT.DA4
+    bool tableSaved = false;  // a new entry is saved in the table
+    // Where the table really is, inside the game folder (under another case,
+    // or behind a link).
+    std::string table = "ZYMOLT.DA4";
 };
 
 std::function<void(const fs::path&)> Replace(const std::string& name, const std::string& bytes) {
@@ -121,24 +127,36 @@ int32_t PieceSum(const std::vector<std::string>& lines) {
     return sum;
 }
 
-std::set<std::string> FileNames(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-    return names;
+// Every entry under the folder, links not followed: its kind and, for a
+// file, its bytes.
+std::map<std::string, std::pair<fs::file_type, std::string>> FolderState(const fs::path& dir) {
+    std::map<std::string, std::pair<fs::file_type, std::string>> state;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const fs::file_type type = entry.symlink_status().type();
+        state[fs::relative(entry.path(), dir)] = {
+            type, type == fs::file_type::regular ? ReadBytes(entry.path()) : ""};
+    }
+    return state;
 }
 
-void RunCases(const std::vector<DamageCase>& cases) {
+// Runs every case in a fresh copy of the game folder.  As
+// RunAs::UnprivilegedUser the folder belongs to the user the run is made as,
+// and a damage may then take rights away from that user.
+void RunCases(const std::vector<DamageCase>& cases, RunAs user = RunAs::CurrentUser) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         CopyGameFolder(dir.path());
+        if (user == RunAs::UnprivilegedUser) HandToUnprivilegedUser(dir.path());
         c.damage(dir.path());
-        const std::set<std::string> filesBefore = FileNames(dir.path());
-        const bool tableIsFile = fs::is_regular_file(dir.path() / "ZYMOLT.DA4");
-        const std::string tableBefore = tableIsFile ? ReadBytes(dir.path() / "ZYMOLT.DA4") : "";
+        auto before = FolderState(dir.path());
+        const bool tableIsFile = fs::is_regular_file(dir.path() / c.table);
+        const std::string tableBefore = tableIsFile ? ReadBytes(dir.path() / c.table) : "";
 
         const SimResult r =
-            RunSim({"--dir", dir.path().string(), "--max-ticks", "3000", "/Q"}, Script);
+            RunSim({"--dir", dir.path().string(), "--max-ticks", "3000", "/Q"}, Script, user);
+        // A case may have made the folder read-only.
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
 
         EXPECT_EQ(r.status, c.status) << r.out << r.err;
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
@@ -152,10 +170,12 @@ void RunCases(const std::vector<DamageCase>& cases) {
         }
 
         // No file may appear in the folder (a temporary one left behind) or
-        // go from it.
-        EXPECT_EQ(FileNames(dir.path()), filesBefore);
+        // go from it, no link become a file, and no file but the table change.
+        auto after = FolderState(dir.path());
+        if (tableIsFile) after[c.table].second = before[c.table].second;
+        EXPECT_TRUE(after == before) << "the game folder changed beyond the table";
         if (!tableIsFile) continue;
-        const std::string tableAfter = ReadBytes(dir.path() / "ZYMOLT.DA4");
+        const std::string tableAfter = ReadBytes(dir.path() / c.table);
         if (!c.tableSaved) {
             EXPECT_EQ(tableAfter, tableBefore) << "the table file was not to be written";
         } else {
@@ -327,16 +347,162 @@ TEST(HardeningFiles, DamagedClosingTexts) {
 }
 
 TEST(HardeningFiles, UnreadableFiles) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const std::string why = UnprivilegedRunUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
     auto unreadable = [](const std::string& name) {
         return [=](const fs::path& dir) { fs::permissions(dir / name, fs::perms::none); };
     };
+    RunCases(
+        {
+            {"piece set", unreadable("PIECE.DAT"), 0, "File missing:  PIECE.DAT"},
+            {"title picture", unreadable("ZYMOLT.DA1"), 0, "File missing:  ZYMOLT.DA1"},
+            {"high-score table", unreadable("ZYMOLT.DA4"), 0, "File missing:  ZYMOLT.DA4"},
+            {"closing text", unreadable("ZYMOLT.DA6"), 0, "Access denied - ZYMOLT.DA6"},
+        },
+        RunAs::UnprivilegedUser);
+}
+
+// Where a game's entry gets into the table: place 10 below any score, so the
+// game's 0 beats it.
+std::string TableLettingAnEntryIn() {
+    auto lines = SplitCrLf(Delivered("ZYMOLT.DA4"));
+    lines[37] = "-5";
+    return JoinCrLf(lines);
+}
+
+// Every file's name in small letters, except the ones given, which get the
+// name given.
+std::function<void(const fs::path&)> RenameAll(std::map<std::string, std::string> names) {
+    return [=](const fs::path& dir) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename();
+            std::string lower = name;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            const auto given = names.find(name);
+            fs::rename(entry.path(), dir / (given != names.end() ? given->second : lower));
+        }
+    };
+}
+
+// Then and `more` after it.
+std::function<void(const fs::path&)> Then(std::function<void(const fs::path&)> first,
+                                          std::function<void(const fs::path&)> more) {
+    return [=](const fs::path& dir) {
+        first(dir);
+        more(dir);
+    };
+}
+
+// A game folder as players keep one: unpacked with small letters, a table in
+// mixed case or beside a twin of another case, a table kept elsewhere through
+// a link.  The program starts, plays, saves its entry into the table where it
+// is found, and ends through the closing text; no second table appears.
+TEST(HardeningFiles, FoldersAsPlayersKeepThem) {
+    const std::string quit = FirstLineOfClosingText();
+    const std::string entryIn = TableLettingAnEntryIn();
+    const std::string otherTable = Delivered("ZYMOLT.DA4");
+    auto keptIn = [&](const std::string& name, bool absolute) {
+        return [=](const fs::path& dir) {
+            fs::create_directory(dir / "KEPT");
+            WriteBytes(dir / "KEPT" / name, entryIn);
+            fs::remove(dir / "ZYMOLT.DA4");
+            fs::create_symlink(absolute ? (dir / "KEPT" / name) : fs::path("KEPT") / name,
+                               dir / "ZYMOLT.DA4");
+        };
+    };
     RunCases({
-        {"piece set", unreadable("PIECE.DAT"), 0, "File missing:  PIECE.DAT"},
-        {"title picture", unreadable("ZYMOLT.DA1"), 0, "File missing:  ZYMOLT.DA1"},
-        {"high-score table", unreadable("ZYMOLT.DA4"), 0, "File missing:  ZYMOLT.DA4"},
-        {"closing text", unreadable("ZYMOLT.DA6"), 0, "Access denied - ZYMOLT.DA6"},
+        {"every name in small letters, the table in mixed case",
+         Then(Replace("ZYMOLT.DA4", entryIn), RenameAll({{"ZYMOLT.DA4", "Zymolt.Da4"}})), 0, quit,
+         true, "Zymolt.Da4"},
+        {"two tables whose names differ in case: the exact name is used",
+         Then(Replace("ZYMOLT.DA4", entryIn), Replace("zymolt.da4", otherTable)), 0, quit, true},
+        {"two tables, neither exact: the first in byte order is used",
+         Then(RenameAll({}),
+              Then(Replace("zymolt.DA4", otherTable), Replace("Zymolt.da4", entryIn))),
+         0, quit, true, "Zymolt.da4"},
+        {"the table behind a relative link", keptIn("TABLE.DA4", false), 0, quit, true,
+         "KEPT/TABLE.DA4"},
+        {"the table behind an absolute link", keptIn("TABLE.DA4", true), 0, quit, true,
+         "KEPT/TABLE.DA4"},
     });
 }
 
 }  // namespace
+
+namespace {
+
+fs::perms ReadOnlyFolder() {
+    return fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+}
+
+}  // namespace
+
+// A game folder the player cannot write into, with a table they can: the new
+// entry is written into the table itself.  With the table read-only too, the
+// save fails by name and the table stays as it was.
+TEST(HardeningFiles, ReadOnlyFolder) {
+    const std::string why = UnprivilegedRunUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    auto readOnly = [](const std::string& table, fs::perms tablePerms) {
+        return [=](const fs::path& dir) {
+            WriteBytes(dir / table, TableLettingAnEntryIn());
+            fs::permissions(dir / table, tablePerms);
+            fs::permissions(dir, ReadOnlyFolder());
+        };
+    };
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    RunCases(
+        {
+            {"the table writable", readOnly("ZYMOLT.DA4", rw), 0, FirstLineOfClosingText(), true},
+            {"the table writable, in small letters",
+             Then(RenameAll({}), readOnly("zymolt.da4", rw)), 0, FirstLineOfClosingText(), true,
+             "zymolt.da4"},
+            {"the table read-only too", readOnly("ZYMOLT.DA4", fs::perms::owner_read), 1,
+             "Permission denied: ZYMOLT.DA4"},
+        },
+        RunAs::UnprivilegedUser);
+}
+
+// Lines nobody keeps cost no memory: a table with a 30 MB tail after its 40
+// lines, and a piece set followed by millions of empty lines (which leave its
+// sum as it was), load and play with the run's peak memory (as the system
+// counts it for the process) close to that of the delivered folder.
+TEST(HardeningFiles, LongTailsLoadInFlatMemory) {
+    const std::string quit = FirstLineOfClosingText();
+    // The file gets `tail` `count` times after its delivered contents.  It is
+    // written piece by piece: a run's peak memory counts the test process's
+    // own pages at the moment it starts the run, so this process must not
+    // hold the tail either.
+    auto run = [&](const std::string& file, const std::string& tail, size_t count) {
+        ScratchDir dir;
+        CopyGameFolder(dir.path());
+        {
+            std::ofstream out(dir.path() / file, std::ios::binary | std::ios::app);
+            for (size_t i = 0; i < count; ++i) out << tail;
+        }
+        const SimResult r =
+            RunSim({"--dir", dir.path().string(), "--max-ticks", "3000", "/Q"}, Script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(quit), std::string::npos) << r.out;
+        return r.peakKilobytes;
+    };
+    const long plain = run("ZYMOLT.DA6", "", 0);
+    const long table = run("ZYMOLT.DA4", "a line nobody reads\r\n", (30u << 20) / 21);
+    const long pieces = run("PIECE.DAT", "\r\n", 5'000'000);
+    std::printf(
+        "peak memory: delivered folder %ld KiB, 30 MB table tail %ld KiB, "
+        "10 MB piece-set tail %ld KiB\n",
+        plain, table, pieces);
+    ASSERT_GT(plain, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    std::printf(
+        "not compared: under AddressSanitizer the figures hold its quarantine of freed "
+        "memory, which grows with the number of lines\n");
+#else
+    // Far less than either tail: the files are not held.
+    EXPECT_LT(table - plain, 4096);
+    EXPECT_LT(pieces - plain, 4096);
+#endif
+}

@@ -90,15 +90,65 @@ TEST_F(FileLayerTest, OpenFailures) {
 }
 
 TEST_F(FileLayerTest, UnreadableFileIsAccessDenied) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const std::string why = UnprivilegedRunUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
     dir.Write("LOCKED.DAT", "x");
     fs::permissions(dir.path() / "LOCKED.DAT", fs::perms::none);
-    int16_t handle = 99, error = 99, exists = 99;
-    OpenFile("LOCKED.DAT", 0, 4, handle, error);
-    EXPECT_EQ(error, 5);
-    EXPECT_EQ(handle, 0);
-    FileExists("LOCKED.DAT", exists);
-    EXPECT_EQ(exists, 0);
+    HandToUnprivilegedUser(dir.path());
+    RunAsUnprivilegedUser([] {
+        int16_t handle = 99, error = 99, exists = 99;
+        OpenFile("LOCKED.DAT", 0, 4, handle, error);
+        EXPECT_EQ(error, 5);
+        EXPECT_EQ(handle, 0);
+        FileExists("LOCKED.DAT", exists);
+        EXPECT_EQ(exists, 0);
+        // The case-blind search does not pass a file it may not read either.
+        FileExists("locked.dat", exists);
+        EXPECT_EQ(exists, 0);
+    });
+}
+
+// Names are found as on a system without case: the exact name first, then
+// one that differs only in the case of A-Z, the first in byte order when
+// several do.
+TEST_F(FileLayerTest, NamesAreFoundInAnyCase) {
+    const struct {
+        const char* label;
+        std::vector<std::string> files;  // each holds its own name
+        std::string asked;
+        std::string found;  // "" when nothing is found
+        int16_t error;
+    } cases[] = {
+        {"exact", {"A.DAT"}, "A.DAT", "A.DAT", 0},
+        {"small letters on disk", {"level3.pic"}, "LEVEL3.PIC", "level3.pic", 0},
+        {"mixed case asked", {"LEVEL3.PIC"}, "Level3.pic", "LEVEL3.PIC", 0},
+        {"exact wins", {"a.dat", "A.DAT"}, "a.dat", "a.dat", 0},
+        {"exact wins over byte order", {"A.DAT", "a.dat"}, "a.dat", "a.dat", 0},
+        {"none exact: first in byte order", {"a.dat", "a.Dat", "A.dat"}, "A.DAT", "A.dat", 0},
+        {"the folder part is used as given", {"SUB/a.dat"}, "SUB/A.DAT", "SUB/a.dat", 0},
+        {"a folder in another case is not searched", {"SUB/A.DAT"}, "sub/A.DAT", "", 3},
+        {"only A-Z fold", {"\xC9.DAT"}, "\xE9.DAT", "", 2},
+        {"more than case differs", {"A.DAT.BAK", "A_DAT"}, "A.DAT", "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir here;
+        for (const auto& name : c.files) {
+            fs::create_directories((here.path() / name).parent_path());
+            here.Write(name, name);
+        }
+        int16_t handle = 99, error = 99, exists = 99;
+        OpenFile(c.asked, 0, 4, handle, error);
+        EXPECT_EQ(error, c.error);
+        FileExists(c.asked, exists);
+        EXPECT_EQ(exists, c.found.empty() ? 0 : -1);
+        if (error != 0) continue;
+        std::string text(c.found.size(), '\0');
+        uint16_t count = 0;
+        ReadIntoText(handle, text, count, error);
+        EXPECT_EQ(text, c.found);
+        CloseFile(handle);
+    }
 }
 
 TEST_F(FileLayerTest, LongNamesAreCutAfter79Characters) {

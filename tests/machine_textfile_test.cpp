@@ -8,7 +8,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/console.h"
@@ -40,6 +42,30 @@ class TextFileTest : public MachineTest {
             if (!known) extra.push_back(name);
         }
         return extra;
+    }
+
+    // Saves 100 lines of 40 characters as `name`; a size limit above 0 makes
+    // writes beyond it fail, as on a full disk.  The exit status, or -1.
+    int SaveLines(const std::string& name, long sizeLimit) {
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct sigaction ignore {
+        }, savedSignal{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &savedSignal);
+        if (sizeLimit > 0) {
+            struct rlimit small = saved;
+            small.rlim_cur = static_cast<rlim_t>(sizeLimit);
+            EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        const int status = RunToEnd([&] {
+            OpenTextFile(name, TextFileMode::Write);
+            for (int i = 0; i < 100; ++i) WriteTextLine(std::string(40, 'n'));
+            CloseTextFile();
+        });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        sigaction(SIGXFSZ, &savedSignal, nullptr);
+        return status;
     }
 
     ScratchDir dir;
@@ -183,24 +209,7 @@ TEST_F(TextFileTest, AnInterruptedSaveKeepsTheOldFile) {
 TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
     // A file size limit stands in for a full disk: writes beyond it fail.
     dir.Write("SCORES.DAT", "OLD\r\n");
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct sigaction ignore {
-    }, savedSignal{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &savedSignal);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    const int status = RunToEnd([] {
-        OpenTextFile("SCORES.DAT", TextFileMode::Write);
-        for (int i = 0; i < 100; ++i) WriteTextLine(std::string(40, 'n'));
-        CloseTextFile();
-    });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &savedSignal, nullptr);
-
+    const int status = SaveLines("SCORES.DAT", 1000);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(TextRow(1), "Disk full: SCORES.DAT");
     EXPECT_EQ(dir.Read("SCORES.DAT"), "OLD\r\n");
@@ -210,27 +219,90 @@ TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
     EXPECT_EQ(ReadAll("SCORES.DAT"), Lines{"OLD"});
 }
 
-TEST_F(TextFileTest, SaveIntoAReadOnlyFolderFailsCleanly) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    fs::create_directory(dir.path() / "RO");
-    { std::ofstream(dir.path() / "RO" / "SCORES.DAT", std::ios::binary) << "OLD\r\n"; }
-    fs::permissions(dir.path() / "RO", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(RunToEnd([] { OpenTextFile("RO/SCORES.DAT", TextFileMode::Write); }), 1);
-    EXPECT_EQ(TextRow(1), "Permission denied: RO/SCORES.DAT");
-    fs::permissions(dir.path() / "RO", fs::perms::owner_all);
-    EXPECT_EQ(dir.Read("RO/SCORES.DAT"), "OLD\r\n");
-    EXPECT_EQ(fs::directory_iterator(dir.path() / "RO")->path().filename(), "SCORES.DAT");
+// A folder that takes no new file (so no temporary file beside the table)
+// but a table that may be written: the save goes over the file in place.
+TEST_F(TextFileTest, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
+    const std::string why = UnprivilegedRunUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const struct {
+        const char* label;
+        std::string old;
+        Lines lines;
+    } cases[] = {
+        {"shorter than before", "OLD CONTENT THAT IS LONGER THAN THE NEW\r\n", {"NEW"}},
+        {"longer than before", "OLD\r\n", {"NEW", std::string(100000, 'n'), "END"}},
+        {"empty", "OLD\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir here;
+        fs::create_directory(here.path() / "RO");
+        { std::ofstream(here.path() / "RO" / "SCORES.DAT", std::ios::binary) << c.old; }
+        fs::permissions(here.path() / "RO" / "SCORES.DAT",
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        struct stat before {};
+        ASSERT_EQ(stat("RO/SCORES.DAT", &before), 0);
+        HandToUnprivilegedUser(here.path());
+        fs::permissions(here.path() / "RO", fs::perms::owner_read | fs::perms::owner_exec);
+        RunAsUnprivilegedUser([&] {
+            EXPECT_EQ(RunToEnd([&] {
+                          OpenTextFile("RO/SCORES.DAT", TextFileMode::Write);
+                          for (const auto& line : c.lines) WriteTextLine(line);
+                          // Nothing touches the file before it is closed.
+                          EXPECT_EQ(ReadBytes("RO/SCORES.DAT"), c.old);
+                          CloseTextFile();
+                      }),
+                      -1);
+        });
+        EXPECT_EQ(ReadBytes("RO/SCORES.DAT"), JoinCrLf(c.lines));
+        struct stat after {};
+        ASSERT_EQ(stat("RO/SCORES.DAT", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file itself was written";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(fs::directory_iterator(here.path() / "RO")->path().filename(), "SCORES.DAT");
+    }
 }
 
-TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-    dir.Write("SCORES.DAT", "OLD\r\n");
-    fs::permissions(dir.path() / "SCORES.DAT", fs::perms::owner_read);
-    EXPECT_EQ(RunToEnd([] { OpenTextFile("SCORES.DAT", TextFileMode::Write); }), 1);
-    EXPECT_EQ(TextRow(1), "Permission denied: SCORES.DAT");
-    fs::permissions(dir.path() / "SCORES.DAT", fs::perms::owner_all);
-    EXPECT_EQ(dir.Read("SCORES.DAT"), "OLD\r\n");
-    EXPECT_EQ(Leftovers({"SCORES.DAT"}), Lines{});
+// Neither way open, or the disk full part-way through the rewrite in place:
+// the failure is named and the old file stays whole.
+TEST_F(TextFileTest, SavesThatCannotBeDoneKeepTheOldFile) {
+    const std::string why = UnprivilegedRunUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const std::string old = "OLD LINE ONE\r\nOLD LINE TWO\r\n";
+    const struct {
+        const char* label;
+        fs::perms folder;
+        fs::perms file;
+        long sizeLimit;  // 0: none; else writes beyond it fail as on a full disk
+        const char* failure;
+    } cases[] = {
+        {"read-only folder and file", fs::perms::owner_read | fs::perms::owner_exec,
+         fs::perms::owner_read, 0, "Permission denied"},
+        {"read-only file", fs::perms::owner_all, fs::perms::owner_read, 0, "Permission denied"},
+        {"read-only folder, a write-only file", fs::perms::owner_read | fs::perms::owner_exec,
+         fs::perms::owner_write, 0, "Permission denied"},
+        {"read-only folder, the disk full in place", fs::perms::owner_read | fs::perms::owner_exec,
+         fs::perms::owner_read | fs::perms::owner_write, 1000, "Disk full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir here;
+        fs::create_directory(here.path() / "T");
+        { std::ofstream(here.path() / "T" / "SCORES.DAT", std::ios::binary) << old; }
+        HandToUnprivilegedUser(here.path());
+        fs::permissions(here.path() / "T" / "SCORES.DAT", c.file);
+        fs::permissions(here.path() / "T", c.folder);
+        const long sizeLimit = c.sizeLimit;
+        RunAsUnprivilegedUser([&] {
+            const int status = SaveLines("T/SCORES.DAT", sizeLimit);
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(TextRow(1), std::string(c.failure) + ": T/SCORES.DAT");
+        });
+        fs::permissions(here.path() / "T", fs::perms::owner_all);
+        fs::permissions(here.path() / "T" / "SCORES.DAT", fs::perms::owner_all);
+        EXPECT_EQ(ReadBytes("T/SCORES.DAT"), old);
+        EXPECT_EQ(fs::directory_iterator(here.path() / "T")->path().filename(), "SCORES.DAT");
+    }
 }
 
 TEST_F(TextFileTest, MisuseOfFileNumberOne) {
@@ -271,4 +343,119 @@ TEST_F(TextFileTest, MisuseOfFileNumberOne) {
     EXPECT_EQ(Leftovers({"T.TXT"}), Lines{});
     // Closing with nothing open is harmless.
     EXPECT_EQ(RunToEnd([] { CloseTextFile(); }), -1);
+}
+
+TEST_F(TextFileTest, NamesAreFoundInAnyCaseAndSavedUnderTheNameFound) {
+    dir.Write("scores.dat", "OLD\r\n");
+    EXPECT_EQ(ReadAll("SCORES.DAT"), Lines{"OLD"});
+    OpenTextFile("SCORES.DAT", TextFileMode::Write);
+    WriteTextLine(std::string("NEW"));
+    CloseTextFile();
+    // No second table beside the first.
+    EXPECT_EQ(Leftovers({"scores.dat"}), Lines{});
+    EXPECT_EQ(dir.Read("scores.dat"), "NEW\r\n");
+
+    // Two names that differ only in case: the exact one is used.
+    dir.Write("SCORES.DAT", "UPPER\r\n");
+    EXPECT_EQ(ReadAll("SCORES.DAT"), Lines{"UPPER"});
+    EXPECT_EQ(ReadAll("scores.dat"), Lines{"NEW"});
+    // Neither exact: the first in byte order (capitals before small letters).
+    EXPECT_EQ(ReadAll("Scores.Dat"), Lines{"UPPER"});
+
+    // A new file gets the name as the program gives it.
+    OpenTextFile("FRESH.DAT", TextFileMode::Write);
+    CloseTextFile();
+    EXPECT_TRUE(fs::exists(dir.path() / "FRESH.DAT"));
+}
+
+// The table kept elsewhere through a symbolic link: a save writes the file the
+// link leads to, beside which its temporary file is made, and the link stays.
+TEST_F(TextFileTest, SaveThroughALinkKeepsTheLink) {
+    fs::create_directory(dir.path() / "GAME");
+    fs::create_directory(dir.path() / "KEPT");
+    const fs::path kept = dir.path() / "KEPT" / "TABLE.DAT";
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> links;  // name, what it holds
+        std::string name;                                        // what the program opens
+    } cases[] = {
+        {"relative link", {{"GAME/SCORES.DAT", "../KEPT/TABLE.DAT"}}, "GAME/SCORES.DAT"},
+        {"absolute link", {{"GAME/SCORES.DAT", kept.string()}}, "GAME/SCORES.DAT"},
+        {"link to a link",
+         {{"GAME/SCORES.DAT", "MIDDLE.DAT"}, {"GAME/MIDDLE.DAT", "../KEPT/TABLE.DAT"}},
+         "GAME/SCORES.DAT"},
+        {"link in small letters", {{"GAME/scores.dat", "../KEPT/TABLE.DAT"}}, "GAME/SCORES.DAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(dir.path() / "GAME");
+        fs::create_directory(dir.path() / "GAME");
+        dir.Write("KEPT/TABLE.DAT", "OLD\r\n");
+        for (const auto& [name, to] : c.links) fs::create_symlink(to, dir.path() / name);
+
+        EXPECT_EQ(ReadAll(c.name), Lines{"OLD"});
+        OpenTextFile(c.name, TextFileMode::Write);
+        WriteTextLine(std::string("NEW"));
+        CloseTextFile();
+
+        EXPECT_EQ(dir.Read("KEPT/TABLE.DAT"), "NEW\r\n");
+        for (const auto& [name, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
+            EXPECT_EQ(fs::read_symlink(dir.path() / name), to) << name;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "GAME"), {}),
+                  static_cast<long>(c.links.size()));
+        EXPECT_EQ(fs::directory_iterator(dir.path() / "KEPT")->path().filename(), "TABLE.DAT");
+    }
+
+    // Links in a loop lead nowhere: nothing is written.
+    fs::remove_all(dir.path() / "GAME");
+    fs::create_directory(dir.path() / "GAME");
+    fs::create_symlink("B.DAT", dir.path() / "GAME" / "A.DAT");
+    fs::create_symlink("A.DAT", dir.path() / "GAME" / "B.DAT");
+    EXPECT_EQ(RunToEnd([] { OpenTextFile("GAME/A.DAT", TextFileMode::Write); }), 1);
+    EXPECT_EQ(TextRow(1), "Path not found: GAME/A.DAT");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "GAME"), {}), 2);
+}
+
+// Reading goes through the file a piece at a time: lines that cross from one
+// piece to the next, long lines and long tails come out as from a short file.
+TEST_F(TextFileTest, LinesAcrossTheReadBuffer) {
+    constexpr size_t Piece = 64u << 10;  // the reader's buffer
+    const std::string fill(Piece - 1, 'f');
+    const struct {
+        const char* label;
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"CR last in the buffer, LF first in the next", fill + "\r\nB\r\n", {fill, "B"}},
+        {"CR LF both in the next buffer", fill + "x\r\nB", {fill + "x", "B"}},
+        {"byte 26 first in the next buffer", fill + "x\x1A" + "B\r\n", {fill + "x"}},
+        {"a line of three buffers",
+         std::string(3 * Piece + 5, 'L') + "\r\nE",
+         {std::string(3 * Piece + 5, 'L'), "E"}},
+    };
+    for (const auto& c : cases) {
+        dir.Write("T.TXT", c.bytes);
+        EXPECT_EQ(ReadAll("T.TXT"), c.lines) << c.label;
+    }
+
+    // Forty lines and a long tail: the forty read as always.
+    std::string table;
+    for (int i = 1; i <= 40; ++i) table += "LINE " + std::to_string(i) + "\r\n";
+    dir.Write("T.TXT", table + std::string(3 * Piece, '\n') + std::string(Piece, 'x'));
+    OpenTextFile("T.TXT", TextFileMode::Read);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(ReadTextLine(), "LINE " + std::to_string(i));
+    CloseTextFile();
+
+    // One line longer than a line may be is refused, and the file let go.
+    dir.Write("T.TXT", std::string((16u << 20) + 1, 'x'));
+    const size_t before = OpenDescriptors();
+    EXPECT_EQ(RunToEnd([] {
+                  OpenTextFile("T.TXT", TextFileMode::Read);
+                  ReadTextLine();
+              }),
+              1);
+    EXPECT_EQ(TextRow(1), "Out of memory: T.TXT");
+    EXPECT_EQ(OpenDescriptors(), before);
 }

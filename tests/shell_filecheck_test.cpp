@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,15 +116,26 @@ TEST_F(ShellFileCheckTest, FirstMissingFileEndsTheProgram) {
     }
 }
 
+TEST_F(ShellFileCheckTest, NamesAreFoundInAnyCase) {
+    // A folder unpacked with small letters, one name in mixed case: all found.
+    for (const auto& name : RequiredFiles()) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        dir.Write(name == "LEVEL3.PIC" ? "Level3.Pic" : lower, "x");
+    }
+    EXPECT_EQ(RunToEnd(CheckRequiredFiles), -1);
+    EXPECT_EQ(TextRow(6), "10:LEVEL10.PIC");
+}
+
 TEST_F(ShellFileCheckTest, OtherNamesDoNotCount) {
-    // The closing text is not required; a lower-case twin or a folder of the
-    // required name is not the file.
+    // The closing text is not required; a name that differs by more than case,
+    // or a folder of the required name, is not the file.
     WriteAllBut({"LEVEL7.PIC", "ZYMOLT.DA6"});
-    dir.Write("level7.pic", "x");
+    dir.Write("level7.pic.bak", "x");
+    dir.Write("level7_pic", "x");
     EXPECT_EQ(RunToEnd(CheckRequiredFiles), 0);
     ExpectMissingScreen("LEVEL7.PIC");
 
-    ::unlink("level7.pic");
     ASSERT_EQ(::mkdir("LEVEL7.PIC", 0700), 0);
     MachineStart(host, 12 * 3600.0, "");
     EXPECT_EQ(RunToEnd(CheckRequiredFiles), 0);
@@ -131,11 +143,15 @@ TEST_F(ShellFileCheckTest, OtherNamesDoNotCount) {
 }
 
 TEST_F(ShellFileCheckTest, UnreadableFileCountsAsMissing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from reading";
+    const std::string why = UnprivilegedRunUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
     WriteAllBut({});
     ASSERT_EQ(::chmod("ZYMOLT.DA3", 0), 0);
-    EXPECT_EQ(RunToEnd(CheckRequiredFiles), 0);
-    ExpectMissingScreen("ZYMOLT.DA3");
+    HandToUnprivilegedUser(dir.path());
+    RunAsUnprivilegedUser([&] {
+        EXPECT_EQ(RunToEnd(CheckRequiredFiles), 0);
+        ExpectMissingScreen("ZYMOLT.DA3");
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,17 +51,50 @@ class MachineTest : public ::testing::Test {
 // One run of the zymolt-sim executable.
 struct SimResult {
     int status = -1;
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out;         // standard output
+    std::string err;         // standard error
+    long peakKilobytes = 0;  // the run's peak resident memory, as the system counted it
+};
+// Who a zymolt-sim run or a part of a test runs as.
+enum class RunAs {
+    CurrentUser,
+    // A user whom file permissions bind: the current one, or user and group
+    // 65534 (nobody) when the tests run as root.
+    UnprivilegedUser,
 };
 // Runs zymolt-sim with `args` (each passed as one argument); when `script` is
 // not empty it is written to a file and passed with --script.
-SimResult RunSim(const std::vector<std::string>& args, const std::string& script = {});
+SimResult RunSim(const std::vector<std::string>& args, const std::string& script = {},
+                 RunAs user = RunAs::CurrentUser);
+
+// Tests of permissions must not run with the superuser's rights, which pass
+// every permission.  Running as root (as CI does), they give the part that
+// must not have them to user 65534 in a child process.
+//
+// Why an unprivileged run cannot be made here ("" when it can): as root, a
+// child that cannot give up its rights (a restricted container).
+std::string UnprivilegedRunUnavailable();
+// Gives the folder and everything in it to the user that RunAs::
+// UnprivilegedUser runs as (when the tests run as root; else they are the
+// current user's already), so that the permission bits decide, as they do for
+// a player in their own game folder.
+void HandToUnprivilegedUser(const std::filesystem::path& folder);
+// Runs `body` as RunAs::UnprivilegedUser: as root in a forked child that has
+// given up its rights (the child's test failures are printed and fail the
+// test), otherwise in place.
+void RunAsUnprivilegedUser(const std::function<void()>& body);
 
 // Copies every file of the staged game folder into `dir`, with a stand-in
 // program file where the window host (ZYMOLT.EXE) was not built, so that the
 // start-up file check passes.
 void CopyGameFolder(const std::filesystem::path& dir);
+
+// An 8-bit BMP file written with the 40-byte information header, given an
+// information header of `size` bytes instead, as other paint programs write
+// it: for a longer one the extra bytes (zero) come before the colour table and
+// the pixel-data offset and the file size move with them; for a shorter one
+// only the size field changes.
+std::string WithInfoHeaderSize(const std::string& bmp, uint32_t size);
 
 // The bytes of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);
