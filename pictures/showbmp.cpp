@@ -3,6 +3,14 @@
 // Accepts Windows BMP files of one narrow kind: uncompressed, 8 bits per
 // pixel, a full 256-entry colour table.  The file is checked, its palette
 // loaded, and the picture drawn pixel by pixel from its bottom row upwards.
+//
+// The information header that follows the 14-byte file header comes in
+// several sizes.  The ones taken (40 bytes, and the longer 52, 56, 108 and
+// 124 that paint programs write) all begin with the 40-byte fields read here;
+// the colour table follows the header, wherever its size puts it.  Any other
+// size is a layout this unit does not read (the 12-byte one has 16-bit
+// sizes), so the file is refused as not a picture of the accepted kind
+// rather than drawn in colours taken from the wrong bytes.
 #include "pictures/showbmp.h"
 
 #include <climits>
@@ -15,7 +23,12 @@
 namespace {
 
 constexpr int HeaderSize = 54;
+constexpr int FileHeaderBytes = 14;
 constexpr int ColourTableBytes = 1024;
+
+bool KnownInfoHeaderSize(int32_t size) {
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
 
 // Little-endian fields of the header text (offsets from 0).
 int32_t Field32(const std::string& header, int offset) {
@@ -36,6 +49,7 @@ int16_t Field16(const std::string& header, int offset) {
 int16_t CheckHeader(const std::string& header, int16_t handle, int32_t width, int32_t height,
                     int16_t x, int16_t y) {
     if (header[0] != 'B' || header[1] != 'M') return PicNotBmp;
+    if (!KnownInfoHeaderSize(Field32(header, FileHeaderBytes))) return PicNotBmp;
     if (Field16(header, 26) != 1 || Field16(header, 28) != 8) return PicNotEightBit;
     if (Field32(header, 30) != 0) return PicCompressed;
     if (FileLength(handle) != Field32(header, 2)) return PicSizeMismatch;
@@ -94,9 +108,11 @@ void ShowPicture(const std::string& fileName, int16_t x, int16_t y, int16_t& err
             }
         }
 
-        // The colour table follows the header; the palette changes before
-        // the first pixel is drawn.
+        // The colour table follows the information header; the palette
+        // changes before the first pixel is drawn.
         if (error == 0) {
+            int32_t tableAt = FileHeaderBytes + Field32(header, FileHeaderBytes) + 1;
+            SeekFile(handle, tableAt);
             uint8_t colourTable[ColourTableBytes];
             ReadIntoBlock(handle, colourTable, ColourTableBytes, countRead, error);
             if (error == 0) UploadPalette(colourTable, 256);

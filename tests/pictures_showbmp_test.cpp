@@ -162,6 +162,43 @@ TEST_F(ShowPictureTest, RefusedFilesDrawNothingAndKeepThePalette) {
     }
 }
 
+// Paint programs write longer information headers; the colour table follows
+// whichever header the file has.  Header sizes outside that family are not
+// pictures of the accepted kind.
+TEST_F(ShowPictureTest, InformationHeaderSizes) {
+    const Bmp b = Bmp::Make(100, 50);
+    ASSERT_EQ(Show(b.bytes, 0, 0), 0);
+    uint8_t screen40[200][320];
+    uint8_t palette40[256][3];
+    std::memcpy(screen40, vga.pixels, sizeof screen40);
+    std::memcpy(palette40, vga.palette, sizeof palette40);
+
+    for (const uint32_t size : {52u, 56u, 108u, 124u}) {
+        SCOPED_TRACE(size);
+        SetUp();
+        EXPECT_EQ(Show(WithInfoHeaderSize(b.bytes, size), 0, 0), 0);
+        EXPECT_EQ(std::memcmp(vga.pixels, screen40, sizeof screen40), 0);
+        EXPECT_EQ(std::memcmp(vga.palette, palette40, sizeof palette40), 0);
+    }
+    // 12: the old 16-bit layout; the rest: no header of the family.
+    for (const uint32_t size : {0u, 12u, 16u, 39u, 41u, 64u, 123u, 125u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(size);
+        SetUp();
+        std::string bytes = b.bytes;
+        Put32(bytes, 14, size);
+        EXPECT_EQ(Show(bytes, 0, 0), PicNotBmp);
+        EXPECT_TRUE(ScreenUntouched());
+        EXPECT_TRUE(PaletteUnchanged());
+    }
+    // A long header with the file ending inside its colour table.
+    SetUp();
+    std::string cut = WithInfoHeaderSize(b.bytes, 124).substr(0, 14 + 124 + 1000);
+    Put32(cut, 2, static_cast<uint32_t>(cut.size()));
+    EXPECT_EQ(Show(cut, 0, 0), PicNotBmp);
+    EXPECT_TRUE(ScreenUntouched());
+    EXPECT_TRUE(PaletteUnchanged());
+}
+
 TEST_F(ShowPictureTest, MissingFileGivesTheSystemErrorNumber) {
     int16_t error = 0;
     ShowPicture("NOSUCH.BMP", 0, 0, error);

@@ -25,6 +25,21 @@ std::vector<uint8_t> ReadPngRgb(const std::string& path, int& width, int& height
     return pixels;
 }
 
+// The title's screenshot after start-up, with the game folder as it is in
+// `dir`.
+std::vector<uint8_t> TitleShot(const std::filesystem::path& dir) {
+    const std::string shot = (dir / "title.png").string();
+    const SimResult run = RunSim({"--dir", dir.string(), "/Q"},
+                                 "1 key x\n1 key x\n200 shot " + shot + "\n201 key 3\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    int width = 0, height = 0;
+    std::vector<uint8_t> png = ReadPngRgb(shot, width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    std::filesystem::remove(shot);
+    return png;
+}
+
 TEST(TitleThroughSim, ShotEqualsThePictureThroughItsPalette) {
     ScratchDir dir;
     CopyGameFolder(dir.path());
@@ -62,3 +77,23 @@ TEST(TitleThroughSim, ShotEqualsThePictureThroughItsPalette) {
 }
 
 }  // namespace
+
+// The title saved by a paint program with a longer information header shows
+// exactly as the delivered one; one with the 12-byte header is not shown.
+TEST(TitleThroughSim, LongerInformationHeadersShowTheSameTitle) {
+    ScratchDir dir;
+    CopyGameFolder(dir.path());
+    const std::string title = dir.Read("ZYMOLT.DA1");
+    const std::vector<uint8_t> delivered = TitleShot(dir.path());
+    ASSERT_EQ(delivered.size(), 320u * 200u * 3u);
+
+    for (const uint32_t size : {108u, 124u}) {
+        SCOPED_TRACE(size);
+        dir.Write("ZYMOLT.DA1", WithInfoHeaderSize(title, size));
+        EXPECT_TRUE(TitleShot(dir.path()) == delivered);
+    }
+
+    dir.Write("ZYMOLT.DA1", WithInfoHeaderSize(title, 12));
+    const std::vector<uint8_t> refused = TitleShot(dir.path());
+    EXPECT_TRUE(refused == std::vector<uint8_t>(320u * 200u * 3u, 0)) << "the screen stays black";
+}
