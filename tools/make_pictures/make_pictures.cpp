@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/grid.h"
 #include "tools/make_pictures/canvas.h"
 #include "tools/make_pictures/scenes.h"
 
@@ -73,21 +74,7 @@ constexpr int kTableTopRow = 10, kTableBottomRow = 21, kTableLeftColumn = 3, kTa
 // The new high score's name field: the prompt and the room for ten letters.
 constexpr int kNameRow = 23, kNameColumn = 5, kNameCells = 11;
 
-// A box of pixels, both corners inside.
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-// The pixels of the character cells from (row0, column0) to (row1, column1).
-constexpr Box CellBox(int row0, int column0, int row1, int column1) {
-    return {(column0 - 1) * 8, (row0 - 1) * 8, column1 * 8 - 1, row1 * 8 - 1};
-}
-
-constexpr Box Grow(Box b, int by) {
-    return {b.x0 - by, b.y0 - by, b.x1 + by, b.y1 + by};
-}
-
-void Reserve(Canvas& c, Box b, Col black) {
+void Reserve(Canvas& c, PixelBox b, Col black) {
     Reserve(c, b.x0, b.y0, b.x1, b.y1, black);
 }
 
@@ -160,7 +147,7 @@ void RisingPiece(Canvas& c, int x, int y, int shape, int size, Col col, double t
 // stays index 0.
 void DrawWellFrame(Canvas& c, const Theme& t, int level) {
     const Col light = Mix(t.wall, kWhite, 0.45), dark = t.wall * 0.35;
-    const Box well = CellBox(1, kWellLeftColumn, kLowestPrintedRow, kWellRightColumn);
+    const PixelBox well = PixelsOf({1, kWellLeftColumn, kLowestPrintedRow, kWellRightColumn});
     const int wallX[2] = {well.x0 - 8, well.x1 + 1};
     auto brick = [&](int x, int y, int w, int h, double shade) {
         for (int j = 0; j < h; ++j)
@@ -214,16 +201,16 @@ void DrawWellFrame(Canvas& c, const Theme& t, int level) {
 // Fields where the game prints: each kept at index 0 with a pixel of black
 // around it, outlined by a rim one pixel wide with a faint shadow outside.
 // Fields that touch share their black, and their rims join.
-void Fields(Canvas& c, const std::vector<Box>& fields, Col rim, Col black) {
-    for (const Box& b : fields) {
-        const Box r = Grow(b, 2);
+void Fields(Canvas& c, const std::vector<PixelBox>& fields, Col rim, Col black) {
+    for (const PixelBox& b : fields) {
+        const PixelBox r = Grow(b, 2);
         FillRect(c, r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1, kShadow, 0.35);
     }
-    for (const Box& b : fields) {
-        const Box r = Grow(b, 2);
+    for (const PixelBox& b : fields) {
+        const PixelBox r = Grow(b, 2);
         FillRect(c, r.x0, r.y0, r.x1, r.y1, rim);
     }
-    for (const Box& b : fields) Reserve(c, Grow(b, 1), black);
+    for (const PixelBox& b : fields) Reserve(c, Grow(b, 1), black);
 }
 
 void DrawLevelPicture(Canvas& c, int level) {
@@ -249,12 +236,14 @@ void DrawLevelPicture(Canvas& c, int level) {
     const Col rimLight = Mix(t.wall, kWhite, 0.5), rimDark = t.wall * 0.3;
     // Score, level, next piece and progress, each field with a rim of its
     // own and a pixel of black around its cells; the labels stand outside.
-    const Box score = CellBox(kScoreRow, kScoreColumn, kScoreRow, kScoreColumn + kScoreWidth - 1);
-    const Box levelField =
-        CellBox(kLevelRow, kLevelColumn, kLevelRow, kLevelColumn + kLevelWidth - 1);
-    const Box preview = CellBox(kPreviewTopRow, kPreviewColumn, kPreviewTopRow + kPreviewSize - 1,
-                                kPreviewColumn + kPreviewSize - 1);
-    const Box bar = {kBarLeft, kBarTop, kBarRight, kBarBottom};
+    const PixelBox score =
+        PixelsOf({kScoreRow, kScoreColumn, kScoreRow, kScoreColumn + kScoreWidth - 1});
+    const PixelBox levelField =
+        PixelsOf({kLevelRow, kLevelColumn, kLevelRow, kLevelColumn + kLevelWidth - 1});
+    const PixelBox preview =
+        PixelsOf({kPreviewTopRow, kPreviewColumn, kPreviewTopRow + kPreviewSize - 1,
+                  kPreviewColumn + kPreviewSize - 1});
+    const PixelBox bar = {kBarLeft, kBarTop, kBarRight, kBarBottom};
     Panel(c, 132, 76, 229, 169, t.glass, rimLight, rimDark);
     ShadowText(c, score.x0, score.y0 - 12, "SCORE", t.label, kShadow);
     // The level number's row lies right under the score's, so their black
@@ -435,8 +424,8 @@ void DrawHighScores(Canvas& c) {
     Laurel(c, 290, 20, true);
     CentredText(c, 160, 50, "THE TEN BEST CLIMBS", Rgb(230, 210, 255), kShadow, true);
     // The table's frame; the table itself is printed by the game.
-    const Box table =
-        Grow(CellBox(kTableTopRow, kTableLeftColumn, kTableBottomRow, kTableRightColumn), 3);
+    const PixelBox table =
+        Grow(PixelsOf({kTableTopRow, kTableLeftColumn, kTableBottomRow, kTableRightColumn}), 3);
     Panel(c, table.x0 - 5, table.y0 - 5, table.x1 + 5, table.y1 + 5, Rgb(12, 8, 28),
           Rgb(240, 200, 110), Rgb(60, 36, 20));
     Bevel(c, table.x0 - 1, table.y0 - 1, table.x1 + 1, table.y1 + 1, 1, Rgb(60, 36, 20),
@@ -491,8 +480,8 @@ void DrawNewHighScore(Canvas& c) {
     Panel(c, 20, 142, 300, 197, Rgb(14, 8, 34), Rgb(170, 140, 240), Rgb(30, 20, 60));
     // The prompt and the room for the name: one row of cells, sunk into the
     // panel with two pixels of black around it, the words above it.
-    const Box field =
-        Grow(CellBox(kNameRow, kNameColumn, kNameRow, kNameColumn + kNameCells - 1), 2);
+    const PixelBox field =
+        Grow(PixelsOf({kNameRow, kNameColumn, kNameRow, kNameColumn + kNameCells - 1}), 2);
     ShadowText(c, field.x0 + 2, field.y0 - 26, "ENTER YOUR NAME", Rgb(255, 236, 160), kShadow);
     ShadowText(c, field.x0 + 2, field.y0 - 15, "AND PRESS", Rgb(220, 210, 255), kShadow);
     KeyCap(c, field.x0 + 80, field.y0 - 17, 44, "ENTER");
