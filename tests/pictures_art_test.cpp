@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/console.h"
+#include "machine/grid.h"
 #include "machine/vga.h"
 #include "pictures/showbmp.h"
 #include "tests/support/machine_fixture.h"
@@ -21,10 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A box of pixels (inclusive) that must show palette index 0.
+// PROVISIONAL: until the layout names are shared.
+constexpr int WellLeft = 2, WellRight = 15, WellTop = 3, WellBottom = 20;
+constexpr CellArea WellArea = {1, 2, 23, 15};
+constexpr CellArea ScoreArea = {13, 19, 13, 28};
+constexpr CellArea LevelArea = {14, 24, 14, 27};
+constexpr CellArea PreviewArea = {17, 19, 20, 22};
+constexpr PixelBox BarBox = {191, 126, 215, 161};
+constexpr CellArea TableArea = {10, 3, 21, 38};
+constexpr CellArea NameArea = {23, 5, 23, 15};
+
+// A place that must show palette index 0.
 struct Quiet {
     const char* what;
-    int x0, y0, x1, y1;
+    PixelBox box;
 };
 
 struct PictureCase {
@@ -32,23 +43,28 @@ struct PictureCase {
     std::vector<Quiet> quiet;
 };
 
-const std::vector<Quiet> kLevelQuiet = {
-    {"well, rows above it and spawn zone", 8, 0, 119, 183},
-    {"score, row 13 from column 19", 144, 96, 223, 103},
-    {"level number, row 14 from column 24", 184, 104, 215, 111},
-    {"preview box", 144, 128, 175, 159},
-    {"progress bar", 191, 126, 215, 161},
+// The fields beside the well, each framed on its own.
+const std::vector<Quiet> kLevelFields = {
+    {"score", PixelsOf(ScoreArea)},
+    {"level number", PixelsOf(LevelArea)},
+    {"preview", PixelsOf(PreviewArea)},
+    {"progress bar", BarBox},
 };
+
+std::string LevelFile(int level) {
+    return "LEVEL" + std::to_string(level) + ".PIC";
+}
 
 std::vector<PictureCase> AllPictures() {
     std::vector<PictureCase> cases = {
         {"ZYMOLT.DA1", {}},
         {"ZYMOLT.DA2", {}},
-        {"ZYMOLT.DA3", {{"high-score table, rows 10-21, columns 3-38", 16, 72, 303, 167}}},
-        {"ZYMOLT.DA5", {{"name field, row 23, columns 5-15", 32, 176, 119, 183}}},
+        {"ZYMOLT.DA3", {{"high-score table", PixelsOf(TableArea)}}},
+        {"ZYMOLT.DA5", {{"name field", PixelsOf(NameArea)}}},
     };
-    for (int level = 1; level <= 10; ++level)
-        cases.push_back({"LEVEL" + std::to_string(level) + ".PIC", kLevelQuiet});
+    std::vector<Quiet> levelQuiet = {{"well, rows above it and spawn zone", PixelsOf(WellArea)}};
+    levelQuiet.insert(levelQuiet.end(), kLevelFields.begin(), kLevelFields.end());
+    for (int level = 1; level <= 10; ++level) cases.push_back({LevelFile(level), levelQuiet});
     return cases;
 }
 
@@ -115,7 +131,7 @@ TEST_F(PicturesArtScreen, PicturesLeaveTheGamesPlacesDarkAndItsColoursReadable) 
         // off the entries the game draws with.
         auto quietAt = [&](int x, int y) {
             for (const Quiet& q : pc.quiet)
-                if (x >= q.x0 && x <= q.x1 && y >= q.y0 && y <= q.y1) return &q;
+                if (Inside(q.box, x, y)) return &q;
             return static_cast<const Quiet*>(nullptr);
         };
         int wrongQuiet = 0, wrongArt = 0;
@@ -142,6 +158,75 @@ TEST_F(PicturesArtScreen, PicturesLeaveTheGamesPlacesDarkAndItsColoursReadable) 
             for (int b = a + 1; b <= 16; ++b)
                 EXPECT_GE(ColourDistance(vga.palette[a], vga.palette[b]), 14.0)
                     << "pieces in entries " << a << " and " << b;
+    }
+}
+
+// How much of index 0's black may lie between a field's cells and its rim.
+constexpr int kMostBlackAroundAField = 2;
+
+TEST_F(PicturesArtScreen, LevelPicturesFrameTheWellAndEachField) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE(LevelFile(level));
+        dir.Write(LevelFile(level), ReadBytes(fs::path(ZYMOLT_GAME_DIR) / LevelFile(level)));
+        int16_t error = 12345;
+        ShowPicture(LevelFile(level), 0, 0, error);
+        ASSERT_EQ(error, 0);
+        const double black = Luma(vga.palette[0]);
+
+        // The walls stand in the columns right beside the well over all its
+        // rows: no pixel of index 0 there, and the right one as bright as the
+        // left one, so a full row runs from wall to wall.
+        double wallBrightness[2] = {0, 0};
+        const int wallColumns[2] = {WellLeft - 1, WellRight + 1};
+        for (int side = 0; side < 2; ++side) {
+            const PixelBox wall =
+                PixelsOf({WellTop, wallColumns[side], WellBottom, wallColumns[side]});
+            int gaps = 0, pixels = 0;
+            for (int y = wall.y0; y <= wall.y1; ++y)
+                for (int x = wall.x0; x <= wall.x1; ++x) {
+                    const int p = vga.pixels[y][x];
+                    if (p == 0 && gaps++ == 0)
+                        ADD_FAILURE() << "wall in column " << wallColumns[side] << ": pixel (" << x
+                                      << ", " << y << ") is index 0";
+                    wallBrightness[side] += Luma(vga.palette[p]) - black;
+                    ++pixels;
+                }
+            wallBrightness[side] /= pixels;
+            EXPECT_GE(wallBrightness[side], 0.2) << "wall in column " << wallColumns[side];
+        }
+        EXPECT_NEAR(wallBrightness[0], wallBrightness[1], 0.05);
+
+        // Each field has a rim of its own: going out from any pixel of its
+        // edge, a pixel of the picture comes within a little black, unless
+        // the way leads into a field that adjoins it.
+        auto inOtherField = [](const Quiet& self, int x, int y) {
+            for (const Quiet& other : kLevelFields)
+                if (&other != &self && Inside(Grow(other.box, kMostBlackAroundAField), x, y))
+                    return true;
+            return false;
+        };
+        for (const Quiet& field : kLevelFields) {
+            SCOPED_TRACE(field.what);
+            const PixelBox b = field.box;
+            int open = 0;
+            auto framed = [&](int x, int y, int dx, int dy) {
+                for (int d = 1; d <= kMostBlackAroundAField + 1; ++d) {
+                    const int px = x + d * dx, py = y + d * dy;
+                    if (inOtherField(field, px, py) || vga.pixels[py][px] != 0) return;
+                }
+                if (open++ == 0)
+                    ADD_FAILURE() << "no rim beyond edge pixel (" << x << ", " << y << ") going ("
+                                  << dx << ", " << dy << ")";
+            };
+            for (int x = b.x0; x <= b.x1; ++x) {
+                framed(x, b.y0, 0, -1);
+                framed(x, b.y1, 0, 1);
+            }
+            for (int y = b.y0; y <= b.y1; ++y) {
+                framed(b.x0, y, -1, 0);
+                framed(b.x1, y, 1, 0);
+            }
+        }
     }
 }
 
