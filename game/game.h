@@ -22,7 +22,10 @@ void RedrawSettled();
 
 // One game from the chosen level until the well is full or Esc.
 void PlayGame();
-// Rows, scoring and levels; the bomb.
+// Rows, scoring and levels; the bomb.  The score never passes ScoreCap, and
+// the level stops rising at TopLevel.
+constexpr int32_t ScoreCap = 2000000000;
+constexpr int16_t TopLevel = 10;
 void RemoveFullRows();
 void ExplodeBomb(int16_t row, int16_t column);
 

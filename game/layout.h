@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "machine/grid.h"
+
 // The well: 14 columns by 18 rows.
 constexpr int16_t WellLeft = 2;
 constexpr int16_t WellRight = 15;
@@ -47,3 +49,29 @@ constexpr int32_t BarLeft = 191;
 constexpr int32_t BarRight = 215;
 constexpr int32_t BarBase = 162;
 constexpr int16_t BarColour = 3;
+// The bar counter grows by 2 a row; the 19th row since the last level change
+// brings it to BarForLevelChange and the next level instead of a bar step.
+constexpr int16_t BarForLevelChange = 38;
+
+// ---- The places that the level pictures frame -----------------------------
+// The score text is at most the cap's, "2OOOOOOOOO"; the level number at most
+// " 10 " (sign cell, digits and the space after them).
+constexpr int16_t ScoreWidth = 10;
+constexpr int16_t LevelWidth = 4;
+// A piece's box is four cells square.  No piece reaches below the bottom row
+// of a box at the tall start: the others start a row lower, but their box's
+// bottom row is empty.
+constexpr int16_t PieceBoxSize = 4;
+constexpr int16_t LowestPieceRow = StartRowTall + PieceBoxSize - 1;
+
+// Where the game prints or draws: the well with the rows above it (the full
+// row scan) and the spawn zone below it; the score; the level number; the
+// preview at its taller place.  The walls stand in the columns either side
+// of the well.
+constexpr CellArea WellArea = {ScanTop, WellLeft, LowestPieceRow, WellRight};
+constexpr CellArea ScoreArea = {ScoreRow, ScoreColumn, ScoreRow, ScoreColumn + ScoreWidth - 1};
+constexpr CellArea LevelArea = {LevelRow, LevelColumn, LevelRow, LevelColumn + LevelWidth - 1};
+constexpr CellArea PreviewArea = {PreviewTopTall, PreviewColumn, PreviewTopTall + PieceBoxSize - 1,
+                                  PreviewColumn + PieceBoxSize - 1};
+// The bar up to its last step before a level change.
+constexpr PixelBox BarBox = {BarLeft, BarBase - BarForLevelChange + 2, BarRight, BarBase - 1};

@@ -10,12 +10,6 @@
 
 namespace {
 
-constexpr int32_t ScoreCap = 2000000000;
-constexpr int16_t TopLevel = 10;
-// The bar counter grows by 2 a row; the 19th row since the last level change
-// brings it to 38.
-constexpr int16_t BarForLevelChange = 38;
-
 const std::string WellRowBlank(WellWidth, ' ');
 
 bool RowIsFull(int row) {

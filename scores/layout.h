@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "machine/grid.h"
+#include "machine/vga.h"
+#include "tables/tables.h"
+
 // The high-score table: a heading row, then one row per place from
 // TableFirstRow, each value under its heading.  Numbers keep their sign cell.
 constexpr int16_t TableHeadingRow = 10;
@@ -22,8 +26,21 @@ constexpr int16_t TableLinesColour = 9;
 
 // The name of a new high score: prompt and field, at most NameLength
 // characters.
+constexpr char NamePrompt[] = ">";
+constexpr int NamePromptLength = static_cast<int>(sizeof NamePrompt) - 1;
 constexpr int16_t NameFieldRow = 23;
 constexpr int16_t NameFieldColumn = 5;
 constexpr int16_t NamePromptColour = 4;
 constexpr int16_t NameFieldColour = 32;
 constexpr int16_t NameLength = 10;
+
+// ---- The places that the pictures leave clear ------------------------------
+// The table from its heading to the last place, as far from the right edge of
+// the 40 columns as it starts from the left one: the heading and the widest
+// numbers end in column 37.
+constexpr CellArea TableArea = {TableHeadingRow, TableNameColumn,
+                                TableFirstRow + HighScorePlaces - 1,
+                                GraphicsColumns + 1 - TableNameColumn};
+// The prompt and the room for the name.
+constexpr CellArea NameArea = {NameFieldRow, NameFieldColumn, NameFieldRow,
+                               NameFieldColumn + NamePromptLength + NameLength - 1};

@@ -24,7 +24,7 @@ void EnterNewHighScore() {
     int16_t pictureError = 0;
     ShowPicture("ZYMOLT.DA5", 0, 0, pictureError);
     MoveCursor(NameFieldRow, NameFieldColumn);
-    const std::string name = InputField(">", NamePromptColour, NameLength, NameFieldColour);
+    const std::string name = InputField(NamePrompt, NamePromptColour, NameLength, NameFieldColour);
 
     // The first place whose score is below the result; entries with an equal
     // score stay above the new one.  The last place is below it, so one is

@@ -200,32 +200,38 @@ TEST(GameSim, RowsClearedUntilTheLevelChanges) {
 
 namespace {
 
+std::string CellsFile(int piece) {
+    return "cells-" + std::to_string(piece) + ".json";
+}
+
 // A game of upright I pieces only, from the level chosen on the selection
 // screen: fourteen in a row, one in each well column, fill the four top rows.
-// Every piece is moved to its column and pushed to the top within two
-// intervals of at most four ticks (the key queue holds 15 presses, so the
-// presses come at two ticks), and settles when the interval after that runs
-// out.  `cellsAt` names the pieces (counted from 0) after whose pushes the
-// grid is dumped to cells-N.json, while the piece still waits at the top.
+// Every piece is moved to its column and pushed to the top by presses at its
+// first and third tick (the key queue holds 15), and settles at the first end
+// of an interval after that: a piece takes the rise delay, or four ticks at
+// level 10.  `cellsAt` names the pieces (counted from 0) after whose pushes
+// the grid is dumped to CellsFile(N) in `folder`, while the piece still waits
+// at the top.
 struct UprightRun {
     std::string script;
     std::string random;
 };
 
-UprightRun UprightIs(int level, int pieces, const std::vector<int>& cellsAt) {
+UprightRun UprightIs(int level, int pieces, const std::vector<int>& cellsAt,
+                     const fs::path& folder) {
     const int riseDelay = 22 - 2 * level;
     const int period = std::max(riseDelay, 4);
     std::ostringstream script;
     script << "300 key 1\n301 key " << level << "\n";
     int at = 301;
     for (int k = 0; k < pieces; ++k) {
-        const int moves = 2 + k % 14 - 6;
+        const int moves = WellLeft + k % WellWidth - StartColumn;
         for (int m = 0; m < std::abs(moves); ++m)
             script << at + 1 << " key " << (moves < 0 ? "Left" : "Right") << "\n";
         for (int u = 0; u < 15 - std::abs(moves); ++u) script << at + 1 << " key Up\n";
         for (int u = 0; u < 15; ++u) script << at + 3 << " key Up\n";
         for (int n : cellsAt)
-            if (n == k) script << at + 3.5 << " cells cells-" << n << ".json\n";
+            if (n == k) script << at + 3.5 << " cells " << (folder / CellsFile(n)).string() << "\n";
         at += period;
     }
     script << at + 2 << " key Esc\n";
@@ -242,30 +248,31 @@ TEST(GameSim, FullRowsRunFromWallToWallAtLevelsOneAndTen) {
     // Level 1: the fourteenth piece fills rows 3..6.  Level 9: five rounds
     // bring the 19th row and level 10 (the 20th goes at level 10 too), and a
     // sixth round fills the rows again at level 10.
-    const struct { int level, pieces, shownLevel; } cases[] = {{1, 14, 1}, {9, 84, 10}};
+    const struct { int level, pieces, shownLevel; } cases[] = {{1, 14, 1}, {9, 84, TopLevel}};
     for (const auto& c : cases) {
         SCOPED_TRACE("starting level " + std::to_string(c.level));
         const int last = c.pieces - 1;
-        const UprightRun run = UprightIs(c.level, c.pieces, {last});
         ScratchDir dir;
         CopyGameFolder(dir.path());
-        const fs::path cwd = fs::current_path();
+        const UprightRun run = UprightIs(c.level, c.pieces, {last}, dir.path());
         const SimResult r = RunSim(
             {"--dir", dir.path().string(), "--random", run.random, "--max-ticks", "2000", "/Q"},
             run.script);
         EXPECT_EQ(r.status, 124) << r.err;
 
-        const Grid g = ReadCells(cwd / ("cells-" + std::to_string(last) + ".json"));
+        const Grid g = ReadCells(dir.path() / CellsFile(last));
         ASSERT_EQ(g.rows.size(), 25u);
-        EXPECT_EQ(TextAt(g, 14, 24, 4),
-                  " " + std::to_string(c.shownLevel) + (c.shownLevel < 10 ? "  " : " "));
-        for (int row = 3; row <= 6; ++row) {
+        const std::string level = " " + std::to_string(c.shownLevel) + " ";
+        EXPECT_EQ(TextAt(g, LevelRow, LevelColumn, level.size()), level);
+        for (int row = WellTop; row < WellTop + 4; ++row) {
             SCOPED_TRACE("row " + std::to_string(row));
             EXPECT_EQ(WellCells(g, row), "##############");
             // The walls stand right beside the well: picture in both
             // neighbouring cells, no blank cell between a block and a wall.
-            EXPECT_EQ(g.rows[static_cast<size_t>(row - 1)][0], U'\uFFFD');
-            EXPECT_EQ(g.rows[static_cast<size_t>(row - 1)][15], U'\uFFFD');
+            for (int wall : {WellLeft - 1, WellRight + 1})
+                EXPECT_EQ(g.rows[static_cast<size_t>(row - 1)][static_cast<size_t>(wall - 1)],
+                          U'\uFFFD')
+                    << "column " << wall;
         }
     }
 }

@@ -12,25 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "game/game.h"
+#include "game/layout.h"
 #include "machine/console.h"
 #include "machine/grid.h"
 #include "machine/vga.h"
 #include "pictures/showbmp.h"
+#include "scores/layout.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// PROVISIONAL: until the layout names are shared.
-constexpr int WellLeft = 2, WellRight = 15, WellTop = 3, WellBottom = 20;
-constexpr CellArea WellArea = {1, 2, 23, 15};
-constexpr CellArea ScoreArea = {13, 19, 13, 28};
-constexpr CellArea LevelArea = {14, 24, 14, 27};
-constexpr CellArea PreviewArea = {17, 19, 20, 22};
-constexpr PixelBox BarBox = {191, 126, 215, 161};
-constexpr CellArea TableArea = {10, 3, 21, 38};
-constexpr CellArea NameArea = {23, 5, 23, 15};
 
 // A place that must show palette index 0.
 struct Quiet {
@@ -159,6 +152,13 @@ TEST_F(PicturesArtScreen, PicturesLeaveTheGamesPlacesDarkAndItsColoursReadable) 
                 EXPECT_GE(ColourDistance(vga.palette[a], vga.palette[b]), 14.0)
                     << "pieces in entries " << a << " and " << b;
     }
+}
+
+TEST(PicturesArt, FieldsHoldTheLongestTexts) {
+    // The score at its cap, and the top level as a number with the space
+    // that printing it adds.
+    EXPECT_EQ(ScoreText(ScoreCap).size(), static_cast<size_t>(ScoreWidth));
+    EXPECT_EQ(NumberText(TopLevel).size() + 1, static_cast<size_t>(LevelWidth));
 }
 
 // How much of index 0's black may lie between a field's cells and its rim.

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "game/layout.h"
 #include "machine/grid.h"
+#include "scores/layout.h"
 #include "tools/make_pictures/canvas.h"
 #include "tools/make_pictures/scenes.h"
 
@@ -62,18 +64,8 @@ std::vector<Col> PieceRow(const Theme* theme) {
 
 // ---- Where the game prints -------------------------------------------------------------
 
-// The game's places on the 40 x 25 character grid.
-constexpr int kWellLeftColumn = 2, kWellRightColumn = 15;  // the well between its walls
-constexpr int kLowestPrintedRow = 23;  // the spawn zone ends here; the floor lies below
-constexpr int kScoreRow = 13, kScoreColumn = 19, kScoreWidth = 10;  // "2OOOOOOOOO" at most
-constexpr int kLevelRow = 14, kLevelColumn = 24, kLevelWidth = 4;   // " 10 " at most
-constexpr int kPreviewTopRow = 17, kPreviewColumn = 19, kPreviewSize = 4;
-constexpr int kBarLeft = 191, kBarTop = 126, kBarRight = 215, kBarBottom = 161;
-// The high-score table: the header row, ten entries under it.
-constexpr int kTableTopRow = 10, kTableBottomRow = 21, kTableLeftColumn = 3, kTableRightColumn = 38;
-// The new high score's name field: the prompt and the room for ten letters.
-constexpr int kNameRow = 23, kNameColumn = 5, kNameCells = 11;
-
+// The places come from the game's own layout (game/layout.h, scores/layout.h);
+// the pictures frame them or leave them clear.
 void Reserve(Canvas& c, PixelBox b, Col black) {
     Reserve(c, b.x0, b.y0, b.x1, b.y1, black);
 }
@@ -147,8 +139,9 @@ void RisingPiece(Canvas& c, int x, int y, int shape, int size, Col col, double t
 // stays index 0.
 void DrawWellFrame(Canvas& c, const Theme& t, int level) {
     const Col light = Mix(t.wall, kWhite, 0.45), dark = t.wall * 0.35;
-    const PixelBox well = PixelsOf({1, kWellLeftColumn, kLowestPrintedRow, kWellRightColumn});
-    const int wallX[2] = {well.x0 - 8, well.x1 + 1};
+    const PixelBox well = PixelsOf(WellArea);
+    const int wallX[2] = {PixelsOf({1, WellLeft - 1, 1, WellLeft - 1}).x0,
+                          PixelsOf({1, WellRight + 1, 1, WellRight + 1}).x0};
     auto brick = [&](int x, int y, int w, int h, double shade) {
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
@@ -158,11 +151,11 @@ void DrawWellFrame(Canvas& c, const Theme& t, int level) {
             }
         Bevel(c, x, y, x + w - 1, y + h - 1, 1, light, dark);
     };
-    for (int row = 1; row <= kLowestPrintedRow; ++row) {
-        const int y = (row - 1) * 8;
-        const bool spawn = row >= 20;  // rows 20-23: where the pieces come in
+    for (int row = WellArea.top; row <= WellArea.bottom; ++row) {
+        const int y = PixelsOf({row, 1, row, 1}).y0;
+        const bool spawn = row >= StartRowTall;  // where the pieces come in
         for (int side = 0; side < 2; ++side) {
-            brick(wallX[side], y, 8, 8, spawn ? 0.75 : 1.0);
+            brick(wallX[side], y, CellPixels, CellPixels, spawn ? 0.75 : 1.0);
             if (spawn) {
                 // Up-pointing lights in the wall beside the spawn zone.
                 const double cx = wallX[side] + 4;
@@ -171,10 +164,11 @@ void DrawWellFrame(Canvas& c, const Theme& t, int level) {
             }
         }
     }
-    // The top limit: where the pieces come to rest, at the top of row 3.
+    // The top limit: where the pieces come to rest, at the top of the well.
+    const int topLimit = PixelsOf({WellTop, 1, WellTop, 1}).y0;
     for (int side = 0; side < 2; ++side) {
-        FillRect(c, wallX[side], 15, wallX[side] + 7, 16, t.accent);
-        Glow(c, wallX[side] + 4, 16, 8, t.accent, 0.4);
+        FillRect(c, wallX[side], topLimit - 1, wallX[side] + 7, topLimit, t.accent);
+        Glow(c, wallX[side] + 4, topLimit, 8, t.accent, 0.4);
     }
     // The floor: a heavy slab with a slot of arrows under the well.
     const int floorTop = well.y1 + 1, floorRight = wallX[1] + 7;
@@ -236,14 +230,8 @@ void DrawLevelPicture(Canvas& c, int level) {
     const Col rimLight = Mix(t.wall, kWhite, 0.5), rimDark = t.wall * 0.3;
     // Score, level, next piece and progress, each field with a rim of its
     // own and a pixel of black around its cells; the labels stand outside.
-    const PixelBox score =
-        PixelsOf({kScoreRow, kScoreColumn, kScoreRow, kScoreColumn + kScoreWidth - 1});
-    const PixelBox levelField =
-        PixelsOf({kLevelRow, kLevelColumn, kLevelRow, kLevelColumn + kLevelWidth - 1});
-    const PixelBox preview =
-        PixelsOf({kPreviewTopRow, kPreviewColumn, kPreviewTopRow + kPreviewSize - 1,
-                  kPreviewColumn + kPreviewSize - 1});
-    const PixelBox bar = {kBarLeft, kBarTop, kBarRight, kBarBottom};
+    const PixelBox score = PixelsOf(ScoreArea), levelField = PixelsOf(LevelArea);
+    const PixelBox preview = PixelsOf(PreviewArea), bar = BarBox;
     Panel(c, 132, 76, 229, 169, t.glass, rimLight, rimDark);
     ShadowText(c, score.x0, score.y0 - 12, "SCORE", t.label, kShadow);
     // The level number's row lies right under the score's, so their black
@@ -424,8 +412,7 @@ void DrawHighScores(Canvas& c) {
     Laurel(c, 290, 20, true);
     CentredText(c, 160, 50, "THE TEN BEST CLIMBS", Rgb(230, 210, 255), kShadow, true);
     // The table's frame; the table itself is printed by the game.
-    const PixelBox table =
-        Grow(PixelsOf({kTableTopRow, kTableLeftColumn, kTableBottomRow, kTableRightColumn}), 3);
+    const PixelBox table = Grow(PixelsOf(TableArea), 3);
     Panel(c, table.x0 - 5, table.y0 - 5, table.x1 + 5, table.y1 + 5, Rgb(12, 8, 28),
           Rgb(240, 200, 110), Rgb(60, 36, 20));
     Bevel(c, table.x0 - 1, table.y0 - 1, table.x1 + 1, table.y1 + 1, 1, Rgb(60, 36, 20),
@@ -480,8 +467,7 @@ void DrawNewHighScore(Canvas& c) {
     Panel(c, 20, 142, 300, 197, Rgb(14, 8, 34), Rgb(170, 140, 240), Rgb(30, 20, 60));
     // The prompt and the room for the name: one row of cells, sunk into the
     // panel with two pixels of black around it, the words above it.
-    const PixelBox field =
-        Grow(PixelsOf({kNameRow, kNameColumn, kNameRow, kNameColumn + kNameCells - 1}), 2);
+    const PixelBox field = Grow(PixelsOf(NameArea), 2);
     ShadowText(c, field.x0 + 2, field.y0 - 26, "ENTER YOUR NAME", Rgb(255, 236, 160), kShadow);
     ShadowText(c, field.x0 + 2, field.y0 - 15, "AND PRESS", Rgb(220, 210, 255), kShadow);
     KeyCap(c, field.x0 + 80, field.y0 - 17, 44, "ENTER");
