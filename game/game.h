@@ -49,7 +49,6 @@ extern int16_t NextRotation;     // and the rotation it will come in with
 extern int16_t PreviewRow;       // PreviewTop or PreviewTopTall
 extern int16_t BarCounter;       // progress bar: 2 per removed row since the last level change
 extern int16_t RemovalCount;     // rows removed since the current piece locked
-extern int32_t IntervalStart;    // tick count at which the current rise interval began
 
 // Next piece and rotation from two random fractions.
 void ChooseNextPiece();
@@ -66,11 +65,3 @@ int16_t ActOnKey(int16_t code);
 // The end of a rise interval: rise, or settle and bring in the next piece.
 // Returns -1 when the game is over, else 0.
 int16_t RiseStep();
-
-// The collision tests on the current piece: -1 on a hit, else 0.
-int16_t UpTest();
-int16_t LeftTest();
-int16_t RightWallTest();
-int16_t RightTest();
-int16_t RotationWallTest(int16_t rotation);
-int16_t RotationTest(int16_t rotation);

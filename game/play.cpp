@@ -19,9 +19,10 @@ int16_t NextRotation = 1;
 int16_t PreviewRow = PreviewTop;
 int16_t BarCounter = 0;
 int16_t RemovalCount = 0;
-int32_t IntervalStart = 0;
 
 namespace {
+
+int32_t IntervalStart = 0;  // tick count at which the current rise interval began
 
 constexpr int16_t KeyEsc = 27;
 constexpr int16_t KeySound = 115;  // lower-case s only
@@ -84,8 +85,7 @@ int32_t IntervalElapsed() {
                                 static_cast<uint32_t>(IntervalStart));
 }
 
-}  // namespace
-
+// The collision tests on the current piece: -1 on a hit, else 0.
 int16_t UpTest() {
     return HitsSettled(CurrentRotation, -1, 0);
 }
@@ -104,6 +104,8 @@ int16_t RightWallTest() {
 int16_t RotationWallTest(int16_t rotation) {
     return ColumnFilled(rotation, WellRight + 2 - BoxColumn);
 }
+
+}  // namespace
 
 void ChooseNextPiece() {
     const double pieceFraction = RandomFraction();

@@ -53,7 +53,6 @@ void CloseFile(int16_t handle);
 // ---- System probes ---------------------------------------------------------
 
 void GetVideoState(int16_t& mode, int16_t& columns, int16_t& page);
-int16_t DetectCpuClass();
 int16_t EstimateCpuMhz();
 void GetEquipment(int16_t& memory, int16_t& printers, int16_t& serialPorts, int16_t& gamePort);
 void GetDosVersion(int16_t& major, int16_t& minor);
@@ -67,8 +66,6 @@ int16_t CpuMhzFromTicks(uint16_t t);
 void DecodeEquipmentWord(uint16_t word, int16_t& printers, int16_t& serialPorts, int16_t& gamePort);
 // A DOS that reports major version 0 is version 1.0.
 void FoldDosVersion(uint8_t al, uint8_t ah, int16_t& major, int16_t& minor);
-// Drive number (A = 0) of a drive letter in either case.
-int16_t DriveNumberFromLetter(char letter);
 
 // ---- Restart ---------------------------------------------------------------
 

@@ -87,9 +87,6 @@ Host& CurrentHost() {
 int32_t StartTickCount() {
     return startTicks;
 }
-double StartSecondsOfDay() {
-    return startSeconds;
-}
 
 // ---- Keyboard -------------------------------------------------------------
 

@@ -30,15 +30,6 @@ void FoldDosVersion(uint8_t al, uint8_t ah, int16_t& major, int16_t& minor) {
     minor = ah;
 }
 
-int16_t DriveNumberFromLetter(char letter) {
-    // Clearing bit 5 folds a-z onto A-Z.
-    return static_cast<int16_t>((static_cast<uint8_t>(letter) & ~0x20) - 'A');
-}
-
-int16_t DetectCpuClass() {
-    return 5;
-}
-
 namespace {
 
 // The timed workload: 65536 passes of a few dependent integer steps, the
@@ -63,7 +54,6 @@ int16_t EstimateCpuMhz() {
     // answer is usually 0 (and 236 when a tick happens to pass during it).  A
     // virtual clock does not move while the program computes: always 0.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        DetectCpuClass();
         const auto start = static_cast<int16_t>(TickCount() & 0xFFFF);
         TimingLoop();
         const auto end = static_cast<int16_t>(TickCount() & 0xFFFF);
@@ -89,10 +79,7 @@ std::string GetCurrentDrive() {
     return std::string(1, static_cast<char>('A' + CurrentDrive));
 }
 
-int16_t IsSmartDriveCaching(const std::string& drive) {
-    if (drive.empty()) return 0;
-    // The drive is worked out as on a PC, but no disk cache answers.
-    const int16_t number = DriveNumberFromLetter(drive[0]);
-    (void)number;
+int16_t IsSmartDriveCaching(const std::string&) {
+    // No disk cache answers for any drive.
     return 0;
 }

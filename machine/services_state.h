@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// The tick count and the time of day at the moment MachineStart ran.
+// The tick count at the moment MachineStart ran.
 int32_t StartTickCount();
-double StartSecondsOfDay();
 
 // The oldest waiting key press, removed from the queue, or "" when none
 // waits.  Unlike PollKey it never lets the host rest.

@@ -61,12 +61,13 @@ int16_t CheckHeader(const std::string& header, int16_t handle, int32_t width, in
     return 0;
 }
 
-}  // namespace
-
+// Code 0-255 of the character at 1-based `position`, or -1 outside the text.
 int16_t TextByte(const std::string& text, int32_t position) {
     if (position < 1 || static_cast<size_t>(position) > text.size()) return -1;
     return static_cast<uint8_t>(text[static_cast<size_t>(position - 1)]);
 }
+
+}  // namespace
 
 void ShowPicture(const std::string& fileName, int16_t x, int16_t y, int16_t& error) {
     error = 0;

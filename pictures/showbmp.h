@@ -16,6 +16,3 @@ constexpr int16_t PicOffScreen = -6;
 // it at (0, 0) and shrinks a picture larger than the screen.  `error` is
 // always written: 0, a Pic code, or the file layer's error number.
 void ShowPicture(const std::string& fileName, int16_t x, int16_t y, int16_t& error);
-
-// Code 0-255 of the character at 1-based `position`, or -1 outside the text.
-int16_t TextByte(const std::string& text, int32_t position);

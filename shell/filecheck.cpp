@@ -7,6 +7,8 @@
 #include "shell/shell.h"
 #include "tables/tables.h"
 
+[[noreturn]] static void ReportMissingFile(const std::string& name);
+
 static void RequireFile(const std::string& name) {
     int16_t exists = 0;
     FileExists(name, exists);
@@ -39,7 +41,7 @@ void CheckRequiredFiles() {
     CheckNumberedFiles("Examining levels...", "LEVEL", ".PIC", 10);
 }
 
-void ReportMissingFile(const std::string& name) {
+static void ReportMissingFile(const std::string& name) {
     ClearScreen();
     PrintLine("Ooops!  You are missing 1 or more files necessary for this game to run.");
     PrintLine("Notify your source that you have been giving an incomplete package!");

@@ -9,13 +9,7 @@ class Host;
 // Runs the whole program on `host` and returns its exit status.
 int RunZymolt(Host& host, double startSecondsOfDay, const std::string& commandTail);
 
-// The start-up sequence and the main menu; never returns (the program ends
-// through EndProgram).
-[[noreturn]] void Zymolt4Main();
-[[noreturn]] void MainMenu();
-
+// The steps of the start-up sequence and of quitting.
 void ProcessSwitches();
-void SystemReport();
 void CheckRequiredFiles();
-[[noreturn]] void ReportMissingFile(const std::string& name);
 void ExitSequence();

@@ -6,6 +6,9 @@
 #include "shell/shell.h"
 #include "tables/tables.h"
 
+// The machine report of /I.
+static void SystemReport();
+
 // The command tail with A to Z folded to a to z, fetched afresh.
 static std::string LowerCaseTail() {
     std::string tail = CommandTail();
@@ -44,7 +47,7 @@ void ProcessSwitches() {
     if (SwitchGiven("/i")) SystemReport();
 }
 
-void SystemReport() {
+static void SystemReport() {
     int16_t memory = 0, printers = 0, serialPorts = 0, gamePort = 0;
     GetEquipment(memory, printers, serialPorts, gamePort);
 

@@ -11,6 +11,11 @@
 #include "shell/shell.h"
 #include "tables/tables.h"
 
+// The start-up sequence and the main menu; neither returns (the program ends
+// through EndProgram).
+[[noreturn]] static void Zymolt4Main();
+[[noreturn]] static void MainMenu();
+
 int RunZymolt(Host& host, double startSecondsOfDay, const std::string& commandTail) {
     MachineStart(host, startSecondsOfDay, commandTail);
     try {
@@ -35,7 +40,7 @@ static void PlayTitleSound() {
         PlayTone(frequency, 0.1f);
 }
 
-void Zymolt4Main() {
+static void Zymolt4Main() {
     // Push whatever the text screen held down and off the bottom, one row a
     // tick.  The window reaches past the screen on purpose: it is clipped.
     for (int step = 1; step <= 25; ++step) {
@@ -71,7 +76,7 @@ void Zymolt4Main() {
     MainMenu();
 }
 
-void MainMenu() {
+static void MainMenu() {
     for (;;) {
         std::string key;
         do {

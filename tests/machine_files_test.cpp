@@ -326,7 +326,7 @@ TEST(Probes, EquipmentWord) {
     }
 }
 
-TEST(Probes, DosVersionAndDriveLetters) {
+TEST(Probes, DosVersion) {
     int16_t major = -1, minor = -1;
     FoldDosVersion(0, 0, major, minor);
     EXPECT_EQ(major, 1);
@@ -337,14 +337,9 @@ TEST(Probes, DosVersionAndDriveLetters) {
     FoldDosVersion(5, 0, major, minor);
     EXPECT_EQ(major, 5);
     EXPECT_EQ(minor, 0);
-
-    EXPECT_EQ(DriveNumberFromLetter('c'), DriveNumberFromLetter('C'));
-    EXPECT_EQ(DriveNumberFromLetter('A'), 0);
-    EXPECT_EQ(DriveNumberFromLetter('z'), 25);
 }
 
 TEST_F(FileLayerTest, ProbeAnswersOnThisMachine) {
-    EXPECT_EQ(DetectCpuClass(), 5);
     // The virtual clock stands still while the program computes.
     EXPECT_EQ(EstimateCpuMhz(), 0);
     int16_t memory = 0, printers = -1, serial = -1, game = -1;

@@ -302,12 +302,4 @@ TEST_F(MachineTest, UploadPaletteKeepsTheHighSixBitsAndIgnoresReserved) {
     EXPECT_EQ(vga.palette[2][2], 0);
 }
 
-TEST(TextByteTest, PositionsOutsideTheTextGiveMinusOne) {
-    EXPECT_EQ(TextByte("A\xFF", 1), 65);
-    EXPECT_EQ(TextByte("A\xFF", 2), 255);
-    EXPECT_EQ(TextByte("A\xFF", 0), -1);
-    EXPECT_EQ(TextByte("A\xFF", 3), -1);
-    EXPECT_EQ(TextByte("", 1), -1);
-}
-
 }  // namespace

@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-const char* const SimUsage =
+static const char* const SimUsage =
     "usage: zymolt-sim [--dir DIR] [--script FILE] [--random LIST] [--seed N]\n"
     "                  [--start-time HH:MM:SS] [--max-ticks N] [--tones FILE]\n"
     "                  [--] [command tail words...]\n"
@@ -83,7 +83,7 @@ bool ParseStartTime(const std::string& text, double& secondsOfDay) {
     return true;
 }
 
-bool ParseRandomList(const std::string& text, std::vector<float>& fractions) {
+static bool ParseRandomList(const std::string& text, std::vector<float>& fractions) {
     std::vector<float> values;
     size_t start = 0;
     for (;;) {

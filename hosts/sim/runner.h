@@ -19,15 +19,12 @@ struct SimOptions {
     bool help = false;
 };
 
-extern const char* const SimUsage;
-
 // Reads the arguments after the program name.  False with `error` set when
 // they are wrong.
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 
 // Parsers of single option values (false when the text is not one).
 bool ParseStartTime(const std::string& text, double& secondsOfDay);
-bool ParseRandomList(const std::string& text, std::vector<float>& fractions);
 
 // Exit status of the runner's own failures (usage, script, output files).
 constexpr int SimUsageStatus = 2;
