@@ -1,88 +1,72 @@
 #include "hosts/sdl/keymap.h"
 
-#include "machine/cp437.h"
+#include <optional>
 
 namespace {
 
-// PC scan codes of the extended keys.
-constexpr int ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75, ScanRight = 77;
-constexpr int ScanEnd = 79, ScanDown = 80, ScanPgDn = 81, ScanIns = 82, ScanDel = 83;
-constexpr int ScanF1 = 59, ScanF11 = 133, ScanF12 = 134;
-
-// Scan code of a navigation or function key, 0 for any other key.
-int NavigationScanCode(SDL_Keycode key) {
+// The named key of a navigation or function key.
+std::optional<NamedKey> NavigationKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_UP:
-            return ScanUp;
+            return NamedKey::Up;
         case SDLK_DOWN:
-            return ScanDown;
+            return NamedKey::Down;
         case SDLK_LEFT:
-            return ScanLeft;
+            return NamedKey::Left;
         case SDLK_RIGHT:
-            return ScanRight;
+            return NamedKey::Right;
         case SDLK_HOME:
-            return ScanHome;
+            return NamedKey::Home;
         case SDLK_END:
-            return ScanEnd;
+            return NamedKey::End;
         case SDLK_PAGEUP:
-            return ScanPgUp;
+            return NamedKey::PageUp;
         case SDLK_PAGEDOWN:
-            return ScanPgDn;
+            return NamedKey::PageDown;
         case SDLK_INSERT:
-            return ScanIns;
+            return NamedKey::Insert;
         case SDLK_DELETE:
-            return ScanDel;
+            return NamedKey::Delete;
         case SDLK_F11:
-            return ScanF11;
+            return NamedKey::F11;
         case SDLK_F12:
-            return ScanF12;
+            return NamedKey::F12;
         default:
             break;
     }
-    if (key >= SDLK_F1 && key <= SDLK_F10) return ScanF1 + static_cast<int>(key - SDLK_F1);
-    return 0;
+    if (key >= SDLK_F1 && key <= SDLK_F10)
+        return static_cast<NamedKey>(static_cast<int>(NamedKey::F1) +
+                                     static_cast<int>(key - SDLK_F1));
+    return std::nullopt;
 }
 
 // With Num Lock off the keypad's digits are the navigation keys; with it on
 // they type digits, which arrive as text input.
-int KeypadScanCode(SDL_Keycode key) {
+std::optional<NamedKey> KeypadKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_KP_8:
-            return ScanUp;
+            return NamedKey::Up;
         case SDLK_KP_2:
-            return ScanDown;
+            return NamedKey::Down;
         case SDLK_KP_4:
-            return ScanLeft;
+            return NamedKey::Left;
         case SDLK_KP_6:
-            return ScanRight;
+            return NamedKey::Right;
         case SDLK_KP_7:
-            return ScanHome;
+            return NamedKey::Home;
         case SDLK_KP_1:
-            return ScanEnd;
+            return NamedKey::End;
         case SDLK_KP_9:
-            return ScanPgUp;
+            return NamedKey::PageUp;
         case SDLK_KP_3:
-            return ScanPgDn;
+            return NamedKey::PageDown;
         case SDLK_KP_0:
-            return ScanIns;
+            return NamedKey::Insert;
         case SDLK_KP_PERIOD:
-            return ScanDel;
+            return NamedKey::Delete;
         default:
-            return 0;
+            return std::nullopt;
     }
-}
-
-KeyResult Queue(std::string text) {
-    return KeyResult{KeyAction::Queue, std::move(text)};
-}
-
-// Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte,
-// which the conversion then refuses).
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
 }
 
 }  // namespace
@@ -94,44 +78,24 @@ KeyResult MapKeyDown(SDL_Keycode key, uint16_t modifiers, bool repeat, bool brea
 
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
         if (alt) return KeyResult{repeat ? KeyAction::None : KeyAction::ToggleFullScreen, {}};
-        return Queue("\r");
+        return QueueNamedKey(NamedKey::Enter);
     }
-    // While the guard holds the break keys, Ctrl-C and Ctrl-Break (Ctrl with
-    // Pause) leave the program as if they had not been pressed; without it
-    // they stop the program.
-    if (ctrl && ((key == SDLK_c && !alt) || key == SDLK_PAUSE)) {
-        if (breakGuardInstalled) return {};
-        return KeyResult{KeyAction::Interrupt, {}};
-    }
+    // Ctrl-C and Ctrl-Break (Ctrl with Pause).
+    if (ctrl && ((key == SDLK_c && !alt) || key == SDLK_PAUSE))
+        return BreakKey(breakGuardInstalled);
     switch (key) {
         case SDLK_ESCAPE:
-            return Queue("\x1b");
+            return QueueNamedKey(NamedKey::Escape);
         case SDLK_BACKSPACE:
-            return Queue("\b");
+            return QueueNamedKey(NamedKey::Backspace);
         case SDLK_TAB:
-            return Queue("\t");
+            return QueueNamedKey(NamedKey::Tab);
         default:
             break;
     }
-    if (int scan = NavigationScanCode(key)) return Queue(ExtendedKey(scan));
+    if (auto named = NavigationKey(key)) return QueueNamedKey(*named);
     if (!numLock) {
-        if (int scan = KeypadScanCode(key)) return Queue(ExtendedKey(scan));
+        if (auto named = KeypadKey(key)) return QueueNamedKey(*named);
     }
     return {};
-}
-
-std::string TextInputToKeys(const std::string& utf8) {
-    std::string keys;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const size_t length = SequenceLength(static_cast<unsigned char>(utf8[i]));
-        std::string code;
-        if (Utf8ToCp437(utf8.substr(i, length), code) && code.size() == 1) {
-            const auto c = static_cast<unsigned char>(code[0]);
-            // Control characters come only from their own keys.
-            if (c >= 0x20 && c != 0x7F) keys += code;
-        }
-        i += length;
-    }
-    return keys;
 }

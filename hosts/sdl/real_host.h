@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "hosts/sdl/synth.h"
+#include "hosts/common/synth.h"
 #include "machine/host.h"
 
 class RealHost : public Host {

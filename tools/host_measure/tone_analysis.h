@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "hosts/sdl/synth.h"
+#include "hosts/common/synth.h"
 
 // One edge of a square wave: where it lies (in samples, with fractions) and
 // how far the level moves.

@@ -1,4 +1,4 @@
-#include "hosts/sdl/synth.h"
+#include "hosts/common/synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/sdl/synth.h"
+#include "hosts/common/synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +128,16 @@ void ToneTimeline::Add(const SpeakerTone& tone) {
 int64_t ToneTimeline::Position() {
     std::lock_guard<std::mutex> lock(mutex_);
     return position_;
+}
+
+bool ToneTimeline::Idle() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tones_.empty();
+}
+
+void ToneTimeline::Restart() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_ = false;
 }
 
 bool ToneTimeline::SilentBetween(int64_t from, int64_t to) const {

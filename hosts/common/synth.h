@@ -51,6 +51,13 @@ class ToneTimeline {
     // place) it is moved at once.
     void Pull(double nowSeconds, float* out, int count);
 
+    // True when every tone placed has been played: a device that can stop
+    // asking (the browser's) may rest until the next tone comes.
+    bool Idle();
+    // The device rested and asks again: the next Pull puts the play position
+    // a latency behind the clock at once instead of drifting it back.
+    void Restart();
+
     double SampleRate() const { return rate_; }
     double LatencySeconds() const { return latency_; }
     // The timeline sample the next Pull starts at (for tests and reports).
