@@ -1,0 +1,228 @@
+// zymolt.js + zymolt.wasm: the game in a browser page.  The program keeps its
+// one thread and its waits: built with Asyncify, every wait gives the thread
+// back to the browser until the deadline or a key, so the page stays
+// responsive without a loop of its own.  The page (index.html, page.js) owns
+// the canvas, the keyboard, the buttons and the audio context; host.js, inside
+// the module, connects them to the calls below.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "hosts/common/synth.h"
+#include "hosts/web/dom_keys.h"
+#include "machine/cp437.h"
+#include "machine/host.h"
+#include "machine/lowlevel.h"
+#include "machine/vga.h"
+#include "shell/shell.h"
+
+// ---- The browser's side (host.js) -------------------------------------------
+
+// Gives the thread back to the browser for `ms` milliseconds or until a key
+// arrives, whichever comes first.
+EM_ASYNC_JS(void, ZymoltSleep, (double ms), { await zymoltSleep(ms); });
+
+// Shows `width` x `height` pixels of red, green, blue, alpha bytes.
+EM_JS(void, ZymoltShow, (const uint8_t* rgba, int width, int height),
+      { zymoltShow(rgba, width, height); });
+
+// A tone has been placed: the audio scheduler starts if it rests.
+EM_JS(void, ZymoltToneAdded, (), { zymoltAudioWake(); });
+
+// The audio context's sample rate, 0 without sound.
+EM_JS(double, ZymoltAudioRate, (), { return zymoltAudioRate(); });
+
+// The seconds of the audio scheduler's lead, for the timeline's latency.
+EM_JS(double, ZymoltAudioLead, (), { return zymoltAudioLead(); });
+
+// After every wait: writes the high-score table back to the browser's
+// storage when it has changed.
+EM_JS(void, ZymoltKeepFiles, (), { zymoltKeepFiles(); });
+
+// Seconds since local midnight, with fractions.
+EM_JS(double, ZymoltSecondsOfDay, (), {
+    var now = new Date();
+    return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds() +
+           now.getMilliseconds() / 1000;
+});
+
+// The program has ended with `status`; `text` is the final text screen.
+EM_JS(void, ZymoltEnded, (int status, const char* text),
+      { zymoltEnded(status, UTF8ToString(text)); });
+
+namespace {
+
+class WebHost : public Host {
+  public:
+    WebHost() : startMs_(emscripten_get_now()) {}
+
+    double SecondsSinceStart() const { return (emscripten_get_now() - startMs_) / 1000.0; }
+
+    // Ticks since the start, on performance.now(): every tick boundary is
+    // computed from the start, so no error builds up.
+    double Now() override { return SecondsSinceStart() * TicksPerSecond; }
+
+    void Wait(double until) override {
+        // The program has finished what it was doing: if that changed the
+        // screen, now is the time to show it, and a save is written back now.
+        Present();
+        ZymoltKeepFiles();
+        if (!(until > 0)) return;
+        const double ms = until / TicksPerSecond * 1000.0 - (emscripten_get_now() - startMs_);
+        if (ms > 0) ZymoltSleep(ms);
+    }
+
+    // Keys are pushed by the page's key handler while the program sleeps.
+    void Pump() override {}
+
+    void Tone(double start, int frequency, double duration) override {
+        if (!timeline_) return;
+        timeline_->Add(SpeakerTone{start, frequency, duration});
+        ZymoltToneAdded();
+    }
+
+    // Draws the screen when it has changed since the last time.
+    void Present() {
+        const uint32_t version = VgaVersion.load();
+        if (version == shownVersion_) return;
+        shownVersion_ = version;
+        int width = 0, height = 0;
+        {
+            std::lock_guard<std::mutex> lock(VgaMutex);
+            RenderVga(vga, frame_.data(), width, height);
+        }
+        // 0xAARRGGBB words to the canvas's byte order.
+        const auto pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        for (size_t i = 0; i < pixels; ++i) {
+            const uint32_t p = frame_[i];
+            rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+            rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+            rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+            rgba_[4 * i + 3] = 255;
+        }
+        ZymoltShow(rgba_.data(), width, height);
+    }
+
+    void OpenSpeaker() {
+        const double rate = ZymoltAudioRate();
+        if (rate > 0) timeline_ = std::make_unique<ToneTimeline>(rate, ZymoltAudioLead());
+    }
+    ToneTimeline* Timeline() { return timeline_.get(); }
+
+  private:
+    const double startMs_;
+    uint32_t shownVersion_ = 0;
+    std::unique_ptr<ToneTimeline> timeline_;
+    std::vector<uint32_t> frame_ = std::vector<uint32_t>(MaxRenderPixels);
+    std::vector<uint8_t> rgba_ = std::vector<uint8_t>(MaxRenderPixels * 4);
+};
+
+WebHost* host = nullptr;
+std::vector<float> audioBlock;
+
+}  // namespace
+
+// ---- Calls from the page ------------------------------------------------------
+
+extern "C" {
+
+// A keydown event.  Returns what the page does with it: bit 0 set when the
+// browser's own action is to be prevented, bits 1-2 the action (0 nothing,
+// 1 queued, 2 full screen, 3 the break key without the guard: the program
+// ends).  A queued press wakes the sleeping program.
+EMSCRIPTEN_KEEPALIVE int zymolt_key(const char* key, const char* code, int ctrl, int alt, int meta,
+                                    int repeat) {
+    const DomKeyResult r = MapDomKey(
+        DomKeyEvent{key, code, ctrl != 0, alt != 0, meta != 0, repeat != 0}, BreakGuardInstalled());
+    int action = 0;
+    switch (r.result.action) {
+        case KeyAction::Queue:
+            // A full queue drops the press, as the keyboard buffer does.
+            action = MachinePushKey(r.result.text) ? 1 : 0;
+            break;
+        case KeyAction::ToggleFullScreen:
+            action = 2;
+            break;
+        case KeyAction::Interrupt:
+            action = 3;
+            break;
+        case KeyAction::None:
+            break;
+    }
+    return (r.preventDefault ? 1 : 0) | (action << 1);
+}
+
+// The next `count` samples of the speaker, for a block that starts playing
+// `aheadSeconds` from now.  The block stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE float* zymolt_audio_pull(double aheadSeconds, int count) {
+    if (count <= 0) return nullptr;
+    audioBlock.assign(static_cast<size_t>(count), 0.0f);
+    if (host && host->Timeline())
+        host->Timeline()->Pull(host->SecondsSinceStart() + aheadSeconds, audioBlock.data(), count);
+    return audioBlock.data();
+}
+
+// Whether every tone placed has been played (the scheduler may rest).
+EMSCRIPTEN_KEEPALIVE int zymolt_audio_idle() {
+    return !host || !host->Timeline() || host->Timeline()->Idle() ? 1 : 0;
+}
+
+// The scheduler rested and starts again.
+EMSCRIPTEN_KEEPALIVE void zymolt_audio_restart() {
+    if (host && host->Timeline()) host->Timeline()->Restart();
+}
+
+// The 25 rows of characters on the screen, in UTF-8, one line each: the text
+// cells in text mode, the recognised character cells in mode 13 (a cell that
+// holds no single-colour character shows as U+FFFD).  For the browser test,
+// which reads the high-score table off the screen.
+EMSCRIPTEN_KEEPALIVE const char* zymolt_screen_rows() {
+    static std::string text;
+    text.clear();
+    for (int row = 1; row <= TextRows; ++row) {
+        const int columns = vga.mode == 13 ? GraphicsColumns : TextColumns;
+        for (int column = 1; column <= columns; ++column) {
+            int character = 0, colour = 0;
+            if (vga.mode == 13) {
+                RecogniseCell(vga, row, column, character, colour);
+            } else {
+                character = vga.textChar[row - 1][column - 1];
+            }
+            AppendUtf8(text,
+                       character < 0 || character > 255 ? U'\uFFFD' : Cp437ToUnicode[character]);
+        }
+        text += '\n';
+    }
+    return text.c_str();
+}
+
+// The text screen as it stands (for a program stopped by the break key).
+EMSCRIPTEN_KEEPALIVE const char* zymolt_final_text() {
+    static std::string text;
+    text = FinalTextScreen(vga);
+    return text.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    static WebHost web;
+    host = &web;
+    web.OpenSpeaker();
+    int status = 1;
+    try {
+        status = RunZymolt(web, ZymoltSecondsOfDay(), "");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zymolt: %s\n", e.what());
+    }
+    web.Present();
+    ZymoltKeepFiles();
+    const std::string text = vga.mode == 0 ? FinalTextScreen(vga) : std::string();
+    ZymoltEnded(status, text.c_str());
+    return status;
+}

@@ -1,0 +1,279 @@
+#!/usr/bin/python3
+"""The browser test: the built page in a headless Chromium, driven through
+the DevTools protocol with real key events, served on 127.0.0.1.
+
+  browser_test.py WEB_FOLDER PICTURE_FOLDER [SCREENSHOT_FOLDER]
+
+WEB_FOLDER is the built page (index.html, zymolt.js, .wasm, .data);
+PICTURE_FOLDER holds the data files that were packed (the title picture is
+compared with the canvas).  Screenshots of the run go to SCREENSHOT_FOLDER."""
+
+import json
+import os
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+NAME = "WEBTEST"
+
+
+def table(places):
+    """A high-score file: four CR LF lines a place."""
+    return "".join("%s\r\n %d \r\n %d \r\n %d \r\n" % p for p in places)
+
+
+# Every place below zero: any finished game, even one of no points, gets in.
+OPEN_TABLE = table([("NOBODY", -1, 1, 0)] * 10)
+# Cut short after the first place: reading it runs past the end.
+DAMAGED_TABLE = "ARDEN\r\n 20000 \r\n"
+
+
+def read_bmp(path):
+    """An 8-bit BMP as rows of (r, g, b), top row first."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    assert bits == 8, "%s: %d bits a pixel" % (path, bits)
+    palette = [tuple(data[54 + 4 * i + 2 - c] for c in range(3)) for i in range(256)]
+    stride = (width + 3) & ~3
+    rows = []
+    for y in range(abs(height)):
+        source = abs(height) - 1 - y if height > 0 else y
+        line = data[offset + source * stride: offset + source * stride + width]
+        rows.append([palette[i] for i in line])
+    return width, abs(height), rows
+
+
+class Page:
+    def __init__(self, browser, url):
+        self.b = browser
+        self.url = url
+
+    def state(self):
+        return self.b.evaluate("window.zymoltPage ? zymoltPage.state() : 'none'")
+
+    def rows(self):
+        return self.b.evaluate("zymoltPage.screenRows()").split("\n")
+
+    def message(self):
+        return self.b.evaluate("document.getElementById('message').textContent")
+
+    def load(self):
+        self.b.navigate(self.url)
+        self.b.wait_for("window.zymoltPage && zymoltPage.state() === 'waiting'", what="the start screen")
+
+    def start(self):
+        """Starts with a key and skips the start-up pauses with Enter."""
+        cdp.press(self.b, "Enter")
+        self.b.wait_for("zymoltPage.state() === 'running'", what="the program to run")
+        deadline = time.time() + 30
+        while self.b.evaluate("document.getElementById('screen').width") != 320:
+            assert time.time() < deadline, "no title screen"
+            cdp.press(self.b, "Enter")
+            time.sleep(0.3)
+
+    def canvas(self):
+        return self.b.evaluate(
+            "(function () { var c = document.getElementById('screen');"
+            " return [c.width, c.height, Array.from(c.getContext('2d')"
+            ".getImageData(0, 0, c.width, c.height).data)]; })()")
+
+    def wait_rows(self, predicate, what, timeout=20):
+        deadline = time.time() + timeout
+        while True:
+            rows = self.rows()
+            if predicate(rows):
+                return rows
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, "\n".join(rows)))
+            time.sleep(0.1)
+
+    def store_table(self, text):
+        """Puts a high-score file into the browser's storage, as the game stores it."""
+        self.b.evaluate("""new Promise(function (resolve, reject) {
+          var open = indexedDB.open('/zymolt', 21);
+          open.onupgradeneeded = function () {
+            var store = open.result.objectStoreNames.contains('FILE_DATA')
+                ? open.transaction.objectStore('FILE_DATA') : open.result.createObjectStore('FILE_DATA');
+            if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+          };
+          open.onerror = function () { reject(open.error); };
+          open.onsuccess = function () {
+            var db = open.result;
+            var tx = db.transaction(['FILE_DATA'], 'readwrite');
+            tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,
+                contents: new TextEncoder().encode(%s)}, '/zymolt/ZYMOLT.DA4');
+            tx.oncomplete = function () { db.close(); resolve(true); };
+            tx.onerror = function () { reject(tx.error); };
+          };
+        })""" % json.dumps(text))
+
+    def stored_table(self):
+        return self.b.evaluate("""new Promise(function (resolve, reject) {
+          var open = indexedDB.open('/zymolt', 21);
+          open.onerror = function () { reject(open.error); };
+          open.onsuccess = function () {
+            var db = open.result;
+            var get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/zymolt/ZYMOLT.DA4');
+            get.onsuccess = function () {
+              db.close();
+              resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+            };
+          };
+        })""")
+
+
+def well_piece_columns(rows):
+    """Grid columns (0-based) of the block characters inside the well."""
+    columns = set()
+    for row in rows[2:20]:
+        for c in range(1, 15):
+            if c < len(row) and row[c] == "\u2588":
+                columns.add(c)
+    return columns
+
+
+def check_title(page, pictures):
+    width, height, pixels = page.canvas()
+    assert (width, height) == (320, 200), (width, height)
+    bw, bh, picture = read_bmp(os.path.join(pictures, "ZYMOLT.DA1"))
+    assert (bw, bh) == (320, 200)
+    off = 0
+    for y in range(200):
+        for x in range(320):
+            i = 4 * (y * 320 + x)
+            # The display keeps 6 bits a component: within 4 of the picture.
+            if max(abs(pixels[i + k] - picture[y][x][k]) for k in range(3)) > 4:
+                off += 1
+    assert off == 0, "%d pixels of the title differ from the picture" % off
+
+
+def main():
+    web, pictures = sys.argv[1], sys.argv[2]
+    shots = sys.argv[3] if len(sys.argv) > 3 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+
+    def shot(name):
+        if shots:
+            browser.screenshot(os.path.join(shots, name))
+
+    server = cdp.Server(web)
+    browser = cdp.Browser(width=960, height=760)
+    page = Page(browser, server.url)
+    steps = []
+
+    def step(text):
+        steps.append(text)
+        print("--", text, flush=True)
+
+    try:
+        step("the start screen asks for a gesture")
+        page.load()
+        assert browser.evaluate("document.getElementById('start-text').textContent") == \
+            "press a key or click to start"
+        page.store_table(OPEN_TABLE)
+        page.load()
+
+        step("a key starts the program; the title matches the title picture")
+        page.start()
+        time.sleep(0.5)  # the title's tones; the picture is already whole
+        check_title(page, pictures)
+        shot("web-title.png")
+
+        step("a short game: the piece moves with the arrow keys")
+        title = page.rows()
+        browser.type_text("1")
+        page.wait_rows(lambda r: r != title, "the level picture")
+        browser.type_text("1")
+        rows = page.wait_rows(lambda r: well_piece_columns(r), "a piece in the well")
+        before = min(well_piece_columns(rows))
+        direction, delta = ("Left", -2) if before > 3 else ("Right", 2)
+        cdp.press(browser, direction)
+        cdp.press(browser, direction)
+        page.wait_rows(lambda r: well_piece_columns(r) and min(well_piece_columns(r)) == before + delta,
+                       "the piece to move two columns " + direction, timeout=5)
+        shot("web-game.png")
+
+        step("Esc ends the game; a new high score asks for a name")
+        cdp.press(browser, "Escape")
+        page.wait_rows(lambda r: ">" in r[22], "the name field", timeout=30)
+        browser.type_text(NAME)
+        cdp.press(browser, "Enter")
+        deadline = time.time() + 20
+        while NAME not in (page.stored_table() or ""):
+            assert time.time() < deadline, "the table was not written to IndexedDB"
+            time.sleep(0.2)
+
+        step("after a reload the name is in the high-score table")
+        page.load()
+        page.start()
+        browser.type_text("2")
+        page.wait_rows(lambda r: any(NAME in line for line in r), "the name on the high-score screen")
+        shot("web-scores.png")
+        cdp.press(browser, "Enter")
+        time.sleep(0.5)
+
+        step("3 quits: the closing text and a button to play again")
+        browser.type_text("3")
+        browser.wait_for("zymoltPage.state() === 'ended'", what="the end of the program")
+        with open(os.path.join(pictures, "ZYMOLT.DA6"), "rb") as f:
+            first_line = f.read().decode("cp437").split("\r\n")[0].strip()
+        final = browser.evaluate("document.getElementById('final-text').textContent")
+        assert first_line in final, "closing text %r not in %r" % (first_line, final)
+        assert page.rows()[0].strip() == final.split("\n")[0].strip()
+        assert browser.evaluate("!document.getElementById('again').hidden")
+        assert "has ended" in page.message(), page.message()
+        shot("web-ended.png")
+
+        step("play again starts a fresh game")
+        browser.evaluate("document.getElementById('again').click(), true")
+        browser.wait_for("zymoltPage.state() === 'running'", what="the new game")
+        deadline = time.time() + 30
+        while browser.evaluate("document.getElementById('screen').width") != 320:
+            assert time.time() < deadline, "no title in the new game"
+            cdp.press(browser, "Enter")
+            time.sleep(0.3)
+        check_title(page, pictures)
+
+        step("a damaged table in IndexedDB ends the program as a damaged file does")
+        page.store_table(DAMAGED_TABLE)
+        page.load()
+        page.start()
+        browser.type_text("2")
+        browser.wait_for("zymoltPage.state() === 'ended'", what="the end of the program")
+        final = browser.evaluate("document.getElementById('final-text').textContent")
+        assert "Input past end of file" in final, final
+        assert "status 1" in page.message(), page.message()
+
+        step("without IndexedDB the game runs and says scores are not kept")
+        browser.send("Page.addScriptToEvaluateOnNewDocument",
+                      source="Object.defineProperty(window, 'indexedDB', {value: undefined});")
+        page.load()
+        assert "high scores will not be kept" in page.message(), page.message()
+        page.start()
+        check_title(page, pictures)
+
+        step("without WebAssembly the page says so")
+        browser.send("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
+        browser.navigate(server.url)
+        browser.wait_for("document.readyState === 'complete'")
+        assert "cannot run WebAssembly" in page.message(), page.message()
+        assert browser.evaluate("document.getElementById('start').hidden")
+    except Exception:
+        print("FAILED at: " + steps[-1] if steps else "FAILED", file=sys.stderr)
+        print("browser console:\n  " + "\n  ".join(browser.console[-30:]), file=sys.stderr)
+        raise
+    finally:
+        browser.close()
+        server.close()
+    print("browser test passed (%d steps)" % len(steps))
+
+
+if __name__ == "__main__":
+    main()
