@@ -11,9 +11,11 @@ set -eu
 # sound) and libpng (the icon and the headless host's snapshots).
 PLAY="cmake ninja-build g++ libsdl2-dev libpng-dev"
 # Testing on top: formatting, clang with its fuzzing runtime, GoogleTest,
-# Google Benchmark, a virtual X display with key presses, the package tools.
+# Google Benchmark, a virtual X display with key presses, the package tools,
+# and the browser version's compiler, browser and DevTools client.
 TEST="clang clang-format libclang-rt-14-dev git libgtest-dev libgmock-dev libbenchmark-dev \
-xvfb xdotool xauth dpkg-dev python3"
+xvfb xdotool xauth dpkg-dev python3 \
+emscripten chromium python3-websocket"
 
 case "${1:-test}" in
     play) PACKAGES=$PLAY ;;

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Sets up, builds (warnings as errors) and runs every test: the normal build,
-# a build and install without the tests, the same tests under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and a bounded run of every fuzz target.
+# a build and install without the tests, the browser version in headless
+# Chromium, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-debian.sh test
@@ -26,6 +27,13 @@ rm -rf build-notest/prefix
 cmake --install build-notest --prefix build-notest/prefix >/dev/null
 [ -x build-notest/prefix/lib/zymolt/ZYMOLT.EXE ] && [ -f build-notest/prefix/share/zymolt/LEVEL10.PIC ] ||
     { echo "the install without the tests is incomplete" >&2; exit 1; }
+
+echo "== the browser version: build and browser test"
+if command -v emcmake >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+    tools/test-web.sh build-web build-ci
+else
+    echo "emscripten or chromium is not installed: the browser version is not tested"
+fi
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZYMOLT_WERROR=ON \

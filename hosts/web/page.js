@@ -207,14 +207,16 @@
   again.addEventListener('click', playAgain);
 
   // What the browser test reads.
+  var loaded = false;
   window.zymoltPage = {
     state: function () { return state; },
+    ready: function () { return loaded; },
     screenRows: function () { return game ? game.zymoltScreenRows() : ''; },
   };
 
   // The start screen shows at once; a gesture before the game is loaded
   // starts it as soon as it is.
   gameReady = prepare();
-  gameReady.catch(fail);
+  gameReady.then(function () { loaded = true; }, fail);
   waitForStart();
 })();
