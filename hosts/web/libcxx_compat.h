@@ -1,6 +1,7 @@
-// Included ahead of every file of the browser build: two C++20 library
-// pieces that the C++ library of Debian's emscripten (3.1.6) still lacks,
-// given the meaning the native build's library gives them.
+// Included ahead of every file of the browser build: the C++20 library
+// pieces that the C++ library of Debian's emscripten (3.1.6, libc++ 13) still
+// lacks and the program uses, given the meaning the native build's library
+// gives them.
 #pragma once
 
 #include <bit>
@@ -9,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -40,5 +42,22 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     value = parsed;
     return {stop, errc{}};
 }
+
+#if _LIBCPP_VERSION < 14000
+namespace ranges {
+
+// ranges::fill over a whole range (the only form the program uses).
+struct FillRange {
+    template <class Range, class T>
+    auto operator()(Range&& range, const T& value) const {
+        auto it = std::begin(range);
+        for (; it != std::end(range); ++it) *it = value;
+        return it;
+    }
+};
+inline constexpr FillRange fill{};
+
+}  // namespace ranges
+#endif
 
 }  // namespace std
