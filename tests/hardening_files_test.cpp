@@ -498,8 +498,8 @@ TEST(HardeningFiles, LongTailsLoadInFlatMemory) {
     ASSERT_GT(plain, 0);
 #if defined(__SANITIZE_ADDRESS__)
     std::printf(
-        "not compared: under AddressSanitizer the figures hold its quarantine of freed "
-        "memory, which grows with the number of lines\n");
+        "not compared: under AddressSanitizer the figures are mostly its shadow memory "
+        "and the test process's own pages, not the program's\n");
 #else
     // Far less than either tail: the files are not held.
     EXPECT_LT(table - plain, 4096);
