@@ -20,7 +20,7 @@ echo "== build and install without the tests (neither GoogleTest nor Google Benc
 # What a player's install needs: the configure must not look for the test
 # libraries, and the install targets alone must build and install.
 cmake -S . -B build-notest -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYMOLT_WERROR=ON \
-    -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
 cmake --build build-notest -j "$JOBS" --target zymolt_exe game_folder icon
 rm -rf build-notest/prefix
