@@ -79,10 +79,13 @@ double SecondsOfDayNow() {
 }
 
 // Ends the process at once, the program's thread wherever it is: nothing of
-// the program runs any more, so none of its files is touched.
+// the program runs any more, so none of its files is touched.  The window
+// and the display connections go with the process.  SDL_Quit is not called:
+// it destroys the window on one connection to the X server while a wake-up
+// that SDL has just sent itself to that window may still be on its way on
+// another, and the X error that follows ends the process with status 1.
 [[noreturn]] void EndAtOnce(int status) {
     CloseSpeaker();
-    SDL_Quit();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
@@ -369,8 +372,6 @@ int main(int argc, char** argv) {
         }
         view.ShowUntilDismissed();
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     if (hostLog) std::fclose(hostLog);
-    return programStatus.load();
+    EndAtOnce(programStatus.load());
 }
