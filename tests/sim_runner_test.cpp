@@ -2,6 +2,7 @@
 // (code page 437 text, JSON, PNG, tones) and whole runs of the executable.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -134,7 +135,7 @@ TEST(SimOptionsTest, ValuesAndCommandTail) {
     std::string error;
     ASSERT_TRUE(ParseSimOptions(
         {"--dir", "game", "/Q", "--seed=42", "--random", "0,0.5,.999", "--start-time", "23:59:30",
-         "--max-ticks", "900", "--tones", "t.txt", "--", "--dir", "/I"},
+         "--max-ticks", "900", "--max-seconds", "2.5", "--tones", "t.txt", "--", "--dir", "/I"},
         o, error))
         << error;
     EXPECT_EQ(o.dir, "game");
@@ -143,6 +144,7 @@ TEST(SimOptionsTest, ValuesAndCommandTail) {
     EXPECT_EQ(o.randomFractions, (std::vector<float>{0.0f, 0.5f, 0.999f}));
     EXPECT_EQ(o.startSecondsOfDay, 23 * 3600 + 59 * 60 + 30);
     EXPECT_EQ(o.maxTicks, 900);
+    EXPECT_EQ(o.maxSeconds, 2.5);
     EXPECT_EQ(o.tonesFile, "t.txt");
     EXPECT_EQ(o.tail, (std::vector<std::string>{"/Q", "--dir", "/I"}));
 }
@@ -162,6 +164,10 @@ TEST(SimOptionsTest, BadOptionsAreRejected) {
         {"--seed", "12x"},
         {"--max-ticks", "0"},
         {"--max-ticks", "lots"},
+        {"--max-seconds", "0"},
+        {"--max-seconds", "-1"},
+        {"--max-seconds", "soon"},
+        {"--max-seconds", "86401"},
         {"--start-time", "24:00:00"},
         {"--start-time", "12:60:00"},
         {"--start-time", "12:00"},
@@ -398,6 +404,22 @@ TEST(SimRun, OutputsLandInTheStartingFolderAndTonesSurviveATimeout) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "tones.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "late.png"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "run" / "screen.png"));
+}
+
+TEST(SimRun, TheRealTimeLimitStopsARunTheTickLimitWouldNot) {
+    // The title waits for a key that never comes: ticks fly by, but a
+    // trillion of them take far longer than half a second.
+    ScratchDir dir;
+    CopyGameFolder(dir.path());
+    const auto start = std::chrono::steady_clock::now();
+    SimResult r = RunSim({"--max-ticks", "1000000000000", "--max-seconds", "0.5", "/Q"},
+                         "1 key Space\n2 key Space\n");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, 125);
+    EXPECT_NE(r.err.find("zymolt-sim: the program did not end within 0.5 seconds of real time"),
+              std::string::npos)
+        << r.err;
+    EXPECT_LT(took.count(), 5);
 }
 
 TEST(SimRun, UnwritableShotEndsTheRunAsARunnerFailure) {

@@ -1,5 +1,7 @@
 #include "hosts/sim/runner.h"
 
+#include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +25,8 @@ namespace fs = std::filesystem;
 
 static const char* const SimUsage =
     "usage: zymolt-sim [--dir DIR] [--script FILE] [--random LIST] [--seed N]\n"
-    "                  [--start-time HH:MM:SS] [--max-ticks N] [--tones FILE]\n"
+    "                  [--start-time HH:MM:SS] [--max-ticks N] [--max-seconds S]\n"
+    "                  [--tones FILE]\n"
     "                  [--] [command tail words...]\n"
     "\n"
     "Runs the program headless on a virtual clock, with input from a script.\n"
@@ -36,6 +39,8 @@ static const char* const SimUsage =
     "  --seed N              seed of the random generator after them\n"
     "  --start-time HH:MM:SS time of day at the start (default 12:00:00)\n"
     "  --max-ticks N         stop with status 124 after N ticks (default 200000)\n"
+    "  --max-seconds S       stop with status 125 after S seconds of real time\n"
+    "                        (default: no limit)\n"
     "  --tones FILE          write every tone: start tick, frequency, duration\n"
     "  --help                this text\n"
     "\n"
@@ -55,6 +60,46 @@ bool ParseWholeNumber(const std::string& text, uint64_t& value) {
 std::string FromStartDirectory(const fs::path& start, const std::string& name) {
     fs::path p(name);
     return (p.is_absolute() ? p : start / p).string();
+}
+
+// The longest --max-seconds: a day.
+constexpr double MaxRealSeconds = 86400;
+
+// The real-time limit is a timer signal whose handler says why and ends the
+// process at once, so it also stops a program that never waits (and so never
+// moves the virtual clock) or that is stuck in a system call.
+char timeLimitMessage[128];
+size_t timeLimitMessageLength = 0;
+
+void StopAtTimeLimit(int) {
+    // Only calls that are safe in a signal handler.
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, timeLimitMessage, timeLimitMessageLength);
+    ::_exit(SimTimeLimitStatus);
+}
+
+void StartTimeLimit(double seconds) {
+    const int n = std::snprintf(timeLimitMessage, sizeof timeLimitMessage,
+                                "zymolt-sim: the program did not end within %g seconds of real "
+                                "time\n",
+                                seconds);
+    timeLimitMessageLength =
+        std::min(static_cast<size_t>(std::max(n, 0)), sizeof timeLimitMessage - 1);
+    struct sigaction action {};
+    action.sa_handler = StopAtTimeLimit;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    const auto micros = static_cast<long long>(seconds * 1e6);
+    itimerval timer{};
+    timer.it_value.tv_sec = static_cast<time_t>(micros / 1000000);
+    timer.it_value.tv_usec = static_cast<suseconds_t>(micros % 1000000);
+    if (micros <= 0) timer.it_value.tv_usec = 1;
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void StopTimeLimit() {
+    itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
 }
 
 // A failure of the runner itself during the run (an output file that cannot
@@ -128,8 +173,9 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
             value = arg.substr(equals + 1);
             haveValue = true;
         }
-        static const char* const valued[] = {"--dir",        "--script",    "--random", "--seed",
-                                             "--start-time", "--max-ticks", "--tones"};
+        static const char* const valued[] = {"--dir",         "--script",     "--random",
+                                             "--seed",        "--start-time", "--max-ticks",
+                                             "--max-seconds", "--tones"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -170,6 +216,12 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
         } else if (name == "--max-ticks") {
             if (!ParseDecimal(value, options.maxTicks) || options.maxTicks <= 0) {
                 error = "--max-ticks needs a number of ticks above 0: " + value;
+                return false;
+            }
+        } else if (name == "--max-seconds") {
+            if (!ParseDecimal(value, options.maxSeconds) || options.maxSeconds <= 0 ||
+                options.maxSeconds > MaxRealSeconds) {
+                error = "--max-seconds needs a number of seconds above 0 (at most a day): " + value;
                 return false;
             }
         }
@@ -264,12 +316,14 @@ int SimMain(int argc, char** argv) {
     for (const std::string& word : options.tail) tail += (tail.empty() ? "" : " ") + word;
 
     int status = 0;
+    if (options.maxSeconds > 0) StartTimeLimit(options.maxSeconds);
     try {
         status = RunZymolt(host, options.startSecondsOfDay, tail);
     } catch (const RunnerFailure& failure) {
         std::fprintf(stderr, "zymolt-sim: %s\n", failure.message.c_str());
         status = SimUsageStatus;
     }
+    StopTimeLimit();
 
     if (!options.tonesFile.empty() &&
         !WriteTextFile(FromStartDirectory(startDir, options.tonesFile), ToneLines(host.tones),

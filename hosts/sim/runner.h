@@ -14,6 +14,7 @@ struct SimOptions {
     uint64_t seed = 0;
     double startSecondsOfDay = 12 * 3600.0;
     double maxTicks = 200000;
+    double maxSeconds = 0;  // real time; 0: no limit
     std::string tonesFile;  // empty: no tone list
     std::vector<std::string> tail;
     bool help = false;
@@ -28,6 +29,8 @@ bool ParseStartTime(const std::string& text, double& secondsOfDay);
 
 // Exit status of the runner's own failures (usage, script, output files).
 constexpr int SimUsageStatus = 2;
+// Exit status of a run stopped by --max-seconds.
+constexpr int SimTimeLimitStatus = 125;
 
 // zymolt-sim itself: returns the exit status.
 int SimMain(int argc, char** argv);

@@ -180,7 +180,9 @@ SimResult RunSim(const std::vector<std::string>& args, const std::string& script
     static int counter = 0;
     const fs::path base = fs::temp_directory_path() / ("zymolt-sim-" + std::to_string(getpid()) +
                                                        "-" + std::to_string(++counter));
-    std::vector<std::string> words = {ZYMOLT_SIM_PATH};
+    // First, so that a --max-seconds among the arguments overrides it.
+    std::vector<std::string> words = {ZYMOLT_SIM_PATH, "--max-seconds",
+                                      std::to_string(SimSecondsLimit)};
     if (!script.empty()) {
         std::ofstream(base.string() + ".script") << script;
         words.push_back("--script");

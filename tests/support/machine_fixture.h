@@ -62,6 +62,11 @@ enum class RunAs {
     // 65534 (nobody) when the tests run as root.
     UnprivilegedUser,
 };
+// The real-time limit of every zymolt-sim run of the tests (a --max-seconds
+// among the arguments overrides it): the longest run takes well under a
+// second (a few under the sanitizers), so a run that goes on for this long is
+// stuck and stops with status 125.
+constexpr double SimSecondsLimit = 10;
 // Runs zymolt-sim with `args` (each passed as one argument); when `script` is
 // not empty it is written to a file and passed with --script.
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script = {},

@@ -1,0 +1,22 @@
+// Guards of the test program against a runaway test (tests/support/
+// test_main.cpp): a limit on memory and one on real time per test, so that a
+// test that loops without end fails within seconds with a message naming it,
+// instead of hanging the run or taking the machine's memory.
+#pragma once
+
+// The address space a test process may use, in MiB (zymolt-sim runs started
+// by the tests inherit it).  Under the sanitizers, which reserve far more
+// address space for their own bookkeeping, there is no such limit.
+constexpr long TestMemoryMiB = 1024;
+
+// True when the memory limit is in force in this build.
+bool TestMemoryLimited();
+
+// The real time one test may take, in seconds: several times what the slowest
+// test needs, more under the sanitizers.  ZYMOLT_TEST_SECONDS overrides it.
+double TestSecondsLimit();
+
+// (Re)starts the clock of the running test with a limit of `seconds`; when it
+// runs out the process ends with status 1 after a message on standard error
+// that names the test.
+void ArmTestTimeLimit(double seconds);
