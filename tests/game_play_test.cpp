@@ -128,8 +128,7 @@ TEST_F(GamePlayTest, SelectLevelWaitsForADigitFromOneToNine) {
         EXPECT_EQ(Level, c.level);
         EXPECT_EQ(RiseDelay, c.riseDelay);
         EXPECT_GE(host.Now(), at - 1) << "only the digit ends the wait";
-        // Leave no keys behind for the next case.
-        while (!PollKey().empty()) {
-        }
+        // Leave no keys behind for the next case (the queue holds 15).
+        for (int n = 0; !PollKey().empty(); ++n) ASSERT_LT(n, 15) << "the queue does not empty";
     }
 }

@@ -1,5 +1,9 @@
 // Removing full rows: points, lines, the progress bar, the level and the score
 // shown beside the well; the score text and centring.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/game_fixture.h"
 
 namespace {
@@ -82,6 +86,46 @@ TEST_F(GameRowsTest, RowsBelowMoveUpAndTheBottomRowTakesRow21) {
     // The screen scrolls only the well's rows: what came up from row 21 is in
     // the table but not drawn there.
     for (int r = 18; r <= 20; ++r) EXPECT_EQ(ScreenRow(r), "..............") << "row " << r;
+}
+
+TEST_F(GameRowsTest, RowsAtTheEdgesOfTheWell) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::vector<int>>> filled;  // row, its gaps
+        int16_t removed;
+        std::vector<std::pair<int, std::string>> after;  // well rows afterwards
+    };
+    const std::string full(14, '#'), empty(14, '.');
+    const Case cases[] = {
+        {"only the rightmost column open", {{20, {15}}}, 0, {{20, "#############."}}},
+        {"only the leftmost column open", {{20, {2}}}, 0, {{20, ".#############"}}},
+        {"the top row open at either end",
+         {{3, {15}}, {4, {2}}},
+         0,
+         {{3, "#############."}, {4, ".#############"}}},
+        {"the top row full", {{3, {}}, {4, {9}}}, 1, {{3, "#######.######"}, {4, empty}}},
+        // Row 21 lies below the well and is never scanned, nor emptied.
+        {"row 21 full alone", {{21, {}}}, 0, {{20, empty}, {21, full}}},
+        // Row 20 takes the full row 21 at every removal, so each of the four
+        // passes finds rows 19 and 20 full again.
+        {"row 21 full under full rows 19 and 20",
+         {{18, {5}}, {19, {}}, {20, {}}, {21, {}}},
+         8,
+         {{18, "###.##########"}, {19, full}, {20, full}, {21, full}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWell();
+        ClearScreen();
+        Score = 0;
+        Lines = 0;
+        BarCounter = 0;
+        for (const auto& [row, gaps] : c.filled) FillRow(row, gaps);
+        RemoveFullRows();
+        EXPECT_EQ(Lines, c.removed);
+        EXPECT_EQ(Score, 5 * c.removed * (c.removed + 1) / 2);
+        for (const auto& [row, want] : c.after) EXPECT_EQ(WellRow(row), want) << "row " << row;
+    }
 }
 
 TEST_F(GameRowsTest, TheFirstRowsPointsAreCentredForTheNewTotal) {

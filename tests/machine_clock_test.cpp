@@ -61,7 +61,7 @@ TEST_F(ClockTest, WaitSecondsOrKeyCountsEighteenTicksASecond) {
     const struct {
         int16_t seconds;
         double lasts;
-    } cases[] = {{5, 90}, {2, 36}, {0, 0}};
+    } cases[] = {{5, 90}, {2, 36}, {1, 18}, {0, 0}, {1820, 32760}};
     for (const auto& c : cases) {
         const double before = host.Now();
         WaitSecondsOrKey(c.seconds);
@@ -70,13 +70,18 @@ TEST_F(ClockTest, WaitSecondsOrKeyCountsEighteenTicksASecond) {
 }
 
 TEST_F(ClockTest, WaitSecondsOrKeyEndsOnAKeyAndConsumesOnlyIt) {
-    // Keys already waiting: the first ends the wait at once, the second stays.
-    MachinePushKey("a");
-    MachinePushKey("b");
-    WaitSecondsOrKey(5);
-    EXPECT_EQ(host.Now(), 0);
-    EXPECT_EQ(MachineQueuedKeys(), 1);
-    EXPECT_EQ(PollKey(), "b");
+    // Keys already waiting: the first ends the wait at once, whatever its
+    // length (the key is looked at before the time), and the second stays.
+    for (const int16_t seconds : {int16_t{0}, int16_t{1}, int16_t{5}, int16_t{1820}}) {
+        SCOPED_TRACE(seconds);
+        MachinePushKey("a");
+        MachinePushKey("b");
+        const double before = host.Now();
+        WaitSecondsOrKey(seconds);
+        EXPECT_EQ(host.Now(), before);
+        EXPECT_EQ(MachineQueuedKeys(), 1);
+        EXPECT_EQ(PollKey(), "b");
+    }
 
     // An arrow key arriving during the wait ends it at that tick.
     host.ScheduleKey(10, std::string("\0H", 2));

@@ -23,11 +23,20 @@ namespace {
 
 class TextFileTest : public MachineTest {
   protected:
-    // Every line of the file, read until the end is reported.
+    // Every line of the file, read until the end is reported.  A file has
+    // at most one line more than it has bytes: a reader that reads more has
+    // stopped moving on, and the test fails there.
     std::vector<std::string> ReadAll(const std::string& name) {
+        const size_t most = fs::file_size(dir.path() / name) + 1;
         std::vector<std::string> lines;
         OpenTextFile(name, TextFileMode::Read);
-        while (EndOfTextFile() == 0) lines.push_back(ReadTextLine());
+        while (EndOfTextFile() == 0) {
+            if (lines.size() == most) {
+                ADD_FAILURE() << name << ": more than " << most << " lines, the reader is stuck";
+                break;
+            }
+            lines.push_back(ReadTextLine());
+        }
         CloseTextFile();
         return lines;
     }

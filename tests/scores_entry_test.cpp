@@ -191,12 +191,8 @@ TEST_F(ScoresNewEntryTest, QualificationAndInsertionPlace) {
             // The name was never asked for, and the screen stays cleared.
             EXPECT_EQ(GraphicsRow(NameFieldRow), "");
             std::string unread;
-            for (int i = 0; i < 4; ++i) {
-                std::string key;
-                while ((key = PollKey()).empty()) {
-                }
-                unread += key;
-            }
+            // They are waiting already: each poll finds one.
+            for (int i = 0; i < 4; ++i) unread += PollKey();
             EXPECT_EQ(unread, "ZED\r");
             continue;
         }

@@ -300,7 +300,11 @@ TEST_F(SimHost, PressesBeyondTheFifteenKeyQueueAreLost) {
     std::string typed;
     ASSERT_EQ(RunToEnd([&] {
                   WaitTicks(5);
-                  while (host.Now() < 50) typed += PollKey();
+                  // An empty poll rests until the next tick.
+                  for (int polls = 0; host.Now() < 50; ++polls) {
+                      ASSERT_LT(polls, 100) << "the clock does not move";
+                      typed += PollKey();
+                  }
               }),
               -1);
     EXPECT_EQ(typed, "ABCDEFGHIJKLMNO!");
@@ -334,7 +338,10 @@ TEST_F(SimHost, BreakKeys) {
         std::string got;
         const int status = RunToEnd([&] {
             const double end = host.Now() + 5;
-            while (host.Now() < end) got += PollKey();
+            for (int polls = 0; host.Now() < end; ++polls) {
+                ASSERT_LT(polls, 100) << "the clock does not move";
+                got += PollKey();
+            }
         });
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(got, c.got);

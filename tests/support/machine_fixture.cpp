@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "machine/host.h"
 #include "machine/vga.h"
@@ -22,9 +23,10 @@ namespace fs = std::filesystem;
 
 ScratchDir::ScratchDir() {
     std::random_device rd;
-    for (;;) {
+    for (int tries = 0;; ++tries) {
         path_ = fs::temp_directory_path() / ("zymolt-test-" + std::to_string(rd()));
         if (fs::create_directory(path_)) break;
+        if (tries == 100) throw std::runtime_error("no fresh scratch folder in 100 tries");
     }
     previous_ = fs::current_path();
     fs::current_path(path_);
