@@ -95,23 +95,30 @@ TEST_F(GameRowsTest, RowsAtTheEdgesOfTheWell) {
         int16_t removed;
         std::vector<std::pair<int, std::string>> after;  // well rows afterwards
     };
-    const std::string full(14, '#'), empty(14, '.');
+    constexpr int Top = WellTop, Bottom = WellBottom, Below = WellBottom + 1;
+    const std::string full(WellWidth, '#'), empty(WellWidth, '.');
     const Case cases[] = {
-        {"only the rightmost column open", {{20, {15}}}, 0, {{20, "#############."}}},
-        {"only the leftmost column open", {{20, {2}}}, 0, {{20, ".#############"}}},
-        {"the top row open at either end",
-         {{3, {15}}, {4, {2}}},
+        {"only the rightmost column open",
+         {{Bottom, {WellRight}}},
          0,
-         {{3, "#############."}, {4, ".#############"}}},
-        {"the top row full", {{3, {}}, {4, {9}}}, 1, {{3, "#######.######"}, {4, empty}}},
-        // Row 21 lies below the well and is never scanned, nor emptied.
-        {"row 21 full alone", {{21, {}}}, 0, {{20, empty}, {21, full}}},
-        // Row 20 takes the full row 21 at every removal, so each of the four
-        // passes finds rows 19 and 20 full again.
-        {"row 21 full under full rows 19 and 20",
-         {{18, {5}}, {19, {}}, {20, {}}, {21, {}}},
+         {{Bottom, "#############."}}},
+        {"only the leftmost column open", {{Bottom, {WellLeft}}}, 0, {{Bottom, ".#############"}}},
+        {"the top row open at either end",
+         {{Top, {WellRight}}, {Top + 1, {WellLeft}}},
+         0,
+         {{Top, "#############."}, {Top + 1, ".#############"}}},
+        {"the top row full",
+         {{Top, {}}, {Top + 1, {9}}},
+         1,
+         {{Top, "#######.######"}, {Top + 1, empty}}},
+        // The row below the well is never scanned, nor emptied.
+        {"the row below the well full alone", {{Below, {}}}, 0, {{Bottom, empty}, {Below, full}}},
+        // The bottom row takes the full row below at every removal, so each of
+        // the four passes finds the two bottom rows full again.
+        {"the row below the well full under the two full bottom rows",
+         {{Bottom - 2, {5}}, {Bottom - 1, {}}, {Bottom, {}}, {Below, {}}},
          8,
-         {{18, "###.##########"}, {19, full}, {20, full}, {21, full}}},
+         {{Bottom - 2, "###.##########"}, {Bottom - 1, full}, {Bottom, full}, {Below, full}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
