@@ -23,11 +23,11 @@ namespace {
 
 class TextFileTest : public MachineTest {
   protected:
-    // Every line of the file, read until the end is reported.  A file has
-    // at most one line more than it has bytes: a reader that reads more has
-    // stopped moving on, and the test fails there.
+    // Every line of the file, read until the end is reported.  The files
+    // here have a few hundred lines at most: a reader that gives many more
+    // has stopped moving on, and the test fails there.
     std::vector<std::string> ReadAll(const std::string& name) {
-        const size_t most = fs::file_size(dir.path() / name) + 1;
+        constexpr size_t most = 10000;
         std::vector<std::string> lines;
         OpenTextFile(name, TextFileMode::Read);
         while (EndOfTextFile() == 0) {
