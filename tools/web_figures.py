@@ -85,11 +85,11 @@ def main():
         cdp.press(browser, "Enter")
         cdp.press(browser, "Enter")
         cdp.press(browser, "Enter")
-        browser.wait_for("document.getElementById('screen').width === 320 && "
-                         "document.getElementById('screen').getContext('2d')"
-                         ".getImageData(160, 100, 1, 1).data[3] === 255 && "
-                         "Array.from(document.getElementById('screen').getContext('2d')"
-                         ".getImageData(0, 0, 320, 40).data).some(function (v, i) { return i % 4 < 3 && v > 0; })",
+        # The title picture drawn: the frame is 320 x 200 and its top rows
+        # hold more than black.
+        browser.wait_for("(function () { var f = zymoltPage.frame();"
+                         " return f[0] === 320 && f[2].slice(0, 4 * 320 * 40)"
+                         ".some(function (v, i) { return i % 4 < 3 && v > 0; }); })()",
                          timeout=60)
         title = time.monotonic() - t0
         print()

@@ -18,7 +18,6 @@
   var game = null;        // the module of the running (or last) game
   var gameReady = null;   // resolves with a module ready to run
   var state = 'loading';  // loading, waiting (for the start gesture), running, ended
-  var image = null;
   var problems = [];      // messages that stay on the bar
 
   function say(text) {
@@ -50,6 +49,20 @@
   }
 
   // ---- The screen --------------------------------------------------------------
+  // The program's frame (640 x 400 or 320 x 200) goes to `frame` as it is.
+  // The visible canvas covers the largest 4:3 area of the stage at the
+  // display's own resolution, and every screen pixel gets the same size
+  // there, as in the window host: the frame is first enlarged by the largest
+  // whole factor that fits (plain pixel repetition), then the browser's
+  // linear filter takes it the remaining fraction of the way, so only pixels
+  // on the edge between two screen pixels are blends.
+
+  var frame = document.createElement('canvas');
+  var frameContext = frame.getContext('2d');
+  var whole = document.createElement('canvas');
+  var wholeContext = whole.getContext('2d');
+  var image = null;
+  var framed = false;
 
   // The largest 4:3 area of the stage, as on a VGA monitor.
   function fit() {
@@ -61,7 +74,27 @@
     }
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
+    var ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(w * ratio));
+    canvas.height = Math.max(1, Math.round(h * ratio));
+    draw();
   }
+
+  function draw() {
+    if (!framed) return;
+    var kx = Math.max(1, Math.floor(canvas.width / frame.width));
+    var ky = Math.max(1, Math.floor(canvas.height / frame.height));
+    if (whole.width !== frame.width * kx || whole.height !== frame.height * ky) {
+      whole.width = frame.width * kx;
+      whole.height = frame.height * ky;
+    }
+    wholeContext.imageSmoothingEnabled = false;
+    wholeContext.drawImage(frame, 0, 0, whole.width, whole.height);
+    context2d.imageSmoothingEnabled = true;
+    context2d.imageSmoothingQuality = 'low';  // the plain linear filter
+    context2d.drawImage(whole, 0, 0, canvas.width, canvas.height);
+  }
+
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   fit();
@@ -70,13 +103,15 @@
     storage: storage,
     audioContext: null,
     show: function (rgba, width, height) {
-      if (canvas.width !== width || canvas.height !== height || !image) {
-        canvas.width = width;
-        canvas.height = height;
-        image = context2d.createImageData(width, height);
+      if (frame.width !== width || frame.height !== height || !image) {
+        frame.width = width;
+        frame.height = height;
+        image = frameContext.createImageData(width, height);
       }
       image.data.set(rgba);
-      context2d.putImageData(image, 0, 0);
+      frameContext.putImageData(image, 0, 0);
+      framed = true;
+      draw();
     },
     ended: function (status, text, interrupted) {
       state = 'ended';
@@ -212,6 +247,24 @@
     state: function () { return state; },
     ready: function () { return loaded; },
     screenRows: function () { return game ? game.zymoltScreenRows() : ''; },
+    // The frame as the program drew it: [width, height, RGBA bytes].
+    frame: function () {
+      return [frame.width, frame.height,
+              Array.from(frameContext.getImageData(0, 0, frame.width, frame.height).data)];
+    },
+    // The visible canvas at the middle of each frame pixel's place.
+    shown: function () {
+      var pixels = context2d.getImageData(0, 0, canvas.width, canvas.height).data;
+      var out = [];
+      for (var y = 0; y < frame.height; ++y) {
+        var sy = Math.floor((y + 0.5) * canvas.height / frame.height);
+        for (var x = 0; x < frame.width; ++x) {
+          var at = 4 * (sy * canvas.width + Math.floor((x + 0.5) * canvas.width / frame.width));
+          out.push(pixels[at], pixels[at + 1], pixels[at + 2], 255);
+        }
+      }
+      return [frame.width, frame.height, out];
+    },
   };
 
   // The start screen shows at once; a gesture before the game is loaded

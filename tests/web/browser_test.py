@@ -72,16 +72,21 @@ class Page:
         cdp.press(self.b, "Enter")
         self.b.wait_for("zymoltPage.state() === 'running'", what="the program to run")
         deadline = time.time() + 30
-        while self.b.evaluate("document.getElementById('screen').width") != 320:
+        while not self.title_showing():
             assert time.time() < deadline, "no title screen"
             cdp.press(self.b, "Enter")
             time.sleep(0.3)
 
-    def canvas(self):
-        return self.b.evaluate(
-            "(function () { var c = document.getElementById('screen');"
-            " return [c.width, c.height, Array.from(c.getContext('2d')"
-            ".getImageData(0, 0, c.width, c.height).data)]; })()")
+    def frame(self):
+        """The frame the program drew, before it is enlarged."""
+        return self.b.evaluate("zymoltPage.frame()")
+
+    def shown(self):
+        """The visible canvas sampled at the middle of each frame pixel's place."""
+        return self.b.evaluate("zymoltPage.shown()")
+
+    def title_showing(self):
+        return self.b.evaluate("zymoltPage.frame()[0]") == 320
 
     def wait_rows(self, predicate, what, timeout=20):
         deadline = time.time() + timeout
@@ -129,28 +134,40 @@ class Page:
 
 
 def well_piece_columns(rows):
-    """Grid columns (0-based) of the block characters inside the well."""
+    """Grid columns (0-based) of the block characters in the well's columns
+    (2 to 15), from its top row down to where the pieces enter below it."""
     columns = set()
-    for row in rows[2:20]:
+    for row in rows[2:24]:
         for c in range(1, 15):
             if c < len(row) and row[c] == "\u2588":
                 columns.add(c)
     return columns
 
 
-def check_title(page, pictures):
-    width, height, pixels = page.canvas()
-    assert (width, height) == (320, 200), (width, height)
-    bw, bh, picture = read_bmp(os.path.join(pictures, "ZYMOLT.DA1"))
-    assert (bw, bh) == (320, 200)
+def pixels_off(pixels, picture):
+    """How many pixels are not the picture's (the display keeps 6 bits a
+    component: within 4 of the picture counts as the same)."""
     off = 0
     for y in range(200):
         for x in range(320):
             i = 4 * (y * 320 + x)
-            # The display keeps 6 bits a component: within 4 of the picture.
             if max(abs(pixels[i + k] - picture[y][x][k]) for k in range(3)) > 4:
                 off += 1
+    return off
+
+
+def check_title(page, pictures):
+    bw, bh, picture = read_bmp(os.path.join(pictures, "ZYMOLT.DA1"))
+    assert (bw, bh) == (320, 200)
+    width, height, pixels = page.frame()
+    assert (width, height) == (320, 200), (width, height)
+    off = pixels_off(pixels, picture)
     assert off == 0, "%d pixels of the title differ from the picture" % off
+    # On the page every picture pixel keeps its colour in the middle of its
+    # place: only the edges between pixels are blended.
+    width, height, pixels = page.shown()
+    off = pixels_off(pixels, picture)
+    assert off == 0, "%d pixels of the title are shown in a colour not their own" % off
 
 
 def main():
@@ -235,7 +252,7 @@ def main():
         browser.evaluate("document.getElementById('again').click(), true")
         browser.wait_for("zymoltPage.state() === 'running'", what="the new game")
         deadline = time.time() + 30
-        while browser.evaluate("document.getElementById('screen').width") != 320:
+        while not page.title_showing():
             assert time.time() < deadline, "no title in the new game"
             cdp.press(browser, "Enter")
             time.sleep(0.3)
