@@ -83,7 +83,12 @@ function zymoltEnded(status, text) {
 var ZYMOLT_BLOCK = 512;     // samples a block
 var ZYMOLT_AHEAD = 0.04;    // seconds scheduled ahead of the context's clock
 var ZYMOLT_PUMP_MS = 10;    // how often the scheduler looks
-var zymoltAudio = {timer: 0, nextFrame: 0};
+var zymoltAudio = {timer: 0, nextFrame: 0, blocks: 0};
+
+// Blocks scheduled so far, and whether the scheduler runs (for the browser test).
+Module['zymoltAudioState'] = function () {
+  return {blocks: zymoltAudio.blocks, running: zymoltAudio.timer !== 0};
+};
 
 function zymoltAudioContext() {
   return Module['page'] && Module['page'].audioContext;
@@ -131,6 +136,7 @@ function zymoltAudioPump() {
     source.connect(context.destination);
     source.start(start);
     zymoltAudio.nextFrame += ZYMOLT_BLOCK;
+    zymoltAudio.blocks++;
   }
   if (_zymolt_audio_idle()) zymoltAudioStop();
 }

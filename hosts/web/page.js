@@ -247,6 +247,7 @@
     state: function () { return state; },
     ready: function () { return loaded; },
     screenRows: function () { return game ? game.zymoltScreenRows() : ''; },
+    audio: function () { return game ? game.zymoltAudioState() : null; },
     // The frame as the program drew it: [width, height, RGBA bytes].
     frame: function () {
       return [frame.width, frame.height,

@@ -203,6 +203,15 @@ def main():
         check_title(page, pictures)
         shot("web-title.png")
 
+        step("the title's tones go to Web Audio, and the scheduler rests after them")
+        browser.wait_for("zymoltPage.audio().blocks > 0", what="sound blocks")
+        browser.wait_for("!zymoltPage.audio().running", timeout=10, what="the audio scheduler to rest")
+
+        step("Ctrl-C at the menu is held by the break guard")
+        browser.key("c", "KeyC", None, 67, modifiers=2)
+        time.sleep(0.3)
+        assert page.state() == "running", page.state()
+
         step("a short game: the piece moves with the arrow keys")
         title = page.rows()
         browser.type_text("1")
@@ -267,6 +276,14 @@ def main():
         final = browser.evaluate("document.getElementById('final-text').textContent")
         assert "Input past end of file" in final, final
         assert "status 1" in page.message(), page.message()
+
+        step("Ctrl-C before the break guard stops the program at once")
+        page.load()
+        cdp.press(browser, "Enter")
+        browser.wait_for("zymoltPage.state() === 'running'", what="the program to run")
+        browser.key("c", "KeyC", None, 67, modifiers=2)
+        browser.wait_for("zymoltPage.state() === 'ended'", timeout=5, what="the program to stop")
+        assert "stopped with Ctrl-C" in page.message(), page.message()
 
         step("without IndexedDB the game runs and says scores are not kept")
         browser.send("Page.addScriptToEvaluateOnNewDocument",
