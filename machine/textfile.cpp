@@ -301,19 +301,23 @@ void WriteInPlace() {
     }
     old.resize(got);
 
-    if (newSize > oldSize && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, newSize) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
-        FailWrite(errno);
-    }
-    int err = 0;
-    if (!WriteAll(fd, pending.data(), pending.size(), 0, err) || ftruncate(fd, newSize) != 0) {
-        if (err == 0) err = errno;
+    // Puts the old contents back after a failure and ends the save.
+    auto restoreAndFail = [&](int err) {
         int ignored = 0;
         WriteAll(fd, old.data(), old.size(), 0, ignored);
         ftruncate(fd, oldSize);
         fsync(fd);
         FailWrite(err);
+    };
+    // The reservation may lengthen the file (with zeros past its old end),
+    // never change its bytes; a failure cuts it back.
+    if (newSize > oldSize) {
+        const int err = posix_fallocate(fd, 0, newSize);
+        if (err != 0 && err != EOPNOTSUPP && err != ENOSYS && err != EINVAL) restoreAndFail(err);
     }
+    int err = 0;
+    if (!WriteAll(fd, pending.data(), pending.size(), 0, err)) restoreAndFail(err);
+    if (ftruncate(fd, newSize) != 0) restoreAndFail(errno);
     if (fsync(fd) != 0) FailWrite(errno);
     tempFd = -1;
     inPlace = false;
