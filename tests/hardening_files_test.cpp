@@ -1,8 +1,8 @@
 // Damaged data files, end to end through zymolt-sim: every picture, the piece
 // set, the high-score table and the closing text, cut short, crafted, binary,
-// replaced by a folder.  Each run must end the way the program's rules say
-// (or with a clear message), never crash, hang or trip a sanitizer, and never
-// touch the high-score file unless a new entry is saved.
+// replaced by a folder, a named pipe or a device.  Each run must end the way the program's rules
+// say (or with a clear message), never crash, hang or trip a sanitizer, and never touch the
+// high-score file unless a new entry is saved.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +119,19 @@ std::function<void(const fs::path&)> FolderInstead(const std::string& name) {
         fs::create_directory(dir / name);
     };
 }
+// A named pipe that no one writes to, and a device that never ends.
+std::function<void(const fs::path&)> PipeInstead(const std::string& name) {
+    return [=](const fs::path& dir) {
+        fs::remove(dir / name);
+        MakeNamedPipe(dir / name);
+    };
+}
+std::function<void(const fs::path&)> DeviceInstead(const std::string& name) {
+    return [=](const fs::path& dir) {
+        fs::remove(dir / name);
+        MakeEndlessDevice(dir / name);
+    };
+}
 
 // The sum of the line values, as the integrity check adds them.
 int32_t PieceSum(const std::vector<std::string>& lines) {
@@ -218,6 +231,9 @@ TEST(HardeningFiles, DamagedPicturesAreSkippedAndTheProgramGoesOn) {
         {"pixel offset negative", ReplaceEachPicture(WithField32(good, 10, 0x80000000)), 0, quit},
         {"pixel offset inside the header", ReplaceEachPicture(WithField32(good, 10, 0)), 0, quit},
         {"the title is a folder", FolderInstead("ZYMOLT.DA1"), 0, "File missing:  ZYMOLT.DA1"},
+        {"the title is a named pipe", PipeInstead("ZYMOLT.DA1"), 0, "File missing:  ZYMOLT.DA1"},
+        {"the last level picture is a device", DeviceInstead("LEVEL10.PIC"), 0,
+         "File missing:  LEVEL10.PIC"},
         {"a level picture is a folder", FolderInstead("LEVEL7.PIC"), 0,
          "File missing:  LEVEL7.PIC"},
     });
@@ -279,6 +295,8 @@ TEST(HardeningFiles, DamagedPieceSets) {
          "PIECE.DAT is damaged: line 1 names a box cell outside 1 to 4"},
         {"a 0 with the right sum", Replace("PIECE.DAT", JoinCrLf(zeroKeepingSum)), 0, quit},
         {"a folder", FolderInstead("PIECE.DAT"), 0, "File missing:  PIECE.DAT"},
+        {"a named pipe", PipeInstead("PIECE.DAT"), 0, "File missing:  PIECE.DAT"},
+        {"a device", DeviceInstead("PIECE.DAT"), 0, "File missing:  PIECE.DAT"},
     });
 }
 
@@ -327,6 +345,8 @@ TEST(HardeningFiles, DamagedHighScoreTables) {
                  }()),
          1, pastEnd},
         {"a folder", FolderInstead("ZYMOLT.DA4"), 0, "File missing:  ZYMOLT.DA4"},
+        {"a named pipe", PipeInstead("ZYMOLT.DA4"), 0, "File missing:  ZYMOLT.DA4"},
+        {"a device", DeviceInstead("ZYMOLT.DA4"), 0, "File missing:  ZYMOLT.DA4"},
     });
 }
 
@@ -341,6 +361,8 @@ TEST(HardeningFiles, DamagedClosingTexts) {
          Replace("ZYMOLT.DA6", std::string("\x00\x07\x08\x09\x0a\x0d\xff\x1b[2J", 12)), 0, ""},
         {"byte 26 ends it", Replace("ZYMOLT.DA6", "shown\r\n\x1anot shown\r\n"), 0, "shown"},
         {"a folder", FolderInstead("ZYMOLT.DA6"), 0, "Access denied - ZYMOLT.DA6"},
+        {"a named pipe", PipeInstead("ZYMOLT.DA6"), 0, "Access denied - ZYMOLT.DA6"},
+        {"a device", DeviceInstead("ZYMOLT.DA6"), 0, "Access denied - ZYMOLT.DA6"},
         {"missing", [](const fs::path& dir) { fs::remove(dir / "ZYMOLT.DA6"); }, 0,
          "File not found - ZYMOLT.DA6"},
     });

@@ -11,6 +11,7 @@
 
 #include "machine/lowlevel.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/test_guards.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,12 @@ const std::string Twenty = "ABCDEFGHIJKLMNOPQRST";
 }  // namespace
 
 TEST_F(FileLayerTest, FileExists) {
+    ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
     dir.Write("HERE.DAT", "x");
     dir.Write("EMPTY.DAT", "");
     fs::create_directory(dir.path() / "SUB");
+    MakeNamedPipe(dir.path() / "PIPE.DAT");
+    MakeEndlessDevice(dir.path() / "DEVICE.DAT");
     const struct {
         std::string name;
         int16_t exists;
@@ -47,6 +51,8 @@ TEST_F(FileLayerTest, FileExists) {
         {"MISSING.DAT", 0},
         {"", 0},
         {"SUB", 0},
+        {"PIPE.DAT", 0},
+        {"DEVICE.DAT", 0},
         {"NODIR/HERE.DAT", 0},
         {std::string("HERE.DAT\0junk", 13), -1},  // the name ends at character 0
     };
@@ -61,7 +67,10 @@ TEST_F(FileLayerTest, FileExists) {
 }
 
 TEST_F(FileLayerTest, OpenFailures) {
+    ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
     fs::create_directory(dir.path() / "SUB");
+    MakeNamedPipe(dir.path() / "PIPE.DAT");
+    MakeEndlessDevice(dir.path() / "DEVICE.DAT");
     dir.Write("A.DAT", "x");
     const struct {
         std::string name;
@@ -75,6 +84,8 @@ TEST_F(FileLayerTest, OpenFailures) {
         {"NODIR/A.DAT", 0, 4, 3},
         {"A.DAT/B", 0, 4, 3},
         {"SUB", 0, 4, 5},
+        {"PIPE.DAT", 0, 4, 5},
+        {"DEVICE.DAT", 0, 4, 5},
         {"A.DAT", 1, 4, 5},  // the layer only reads
         {"A.DAT", 2, 0, 5},
         {"A.DAT", 3, 4, 12},

@@ -16,6 +16,7 @@
 #include "machine/console.h"
 #include "machine/vga.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/test_guards.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +135,10 @@ TEST_F(TextFileTest, ReadingPastTheEndEndsTheProgram) {
 }
 
 TEST_F(TextFileTest, OpenFailures) {
+    ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
     fs::create_directory(dir.path() / "SUB");
+    MakeNamedPipe(dir.path() / "PIPE.TXT");
+    MakeEndlessDevice(dir.path() / "DEVICE.TXT");
     const struct {
         const char* name;
         const char* failure;
@@ -143,6 +147,8 @@ TEST_F(TextFileTest, OpenFailures) {
         {"", "File not found"},
         {"NODIR/X.TXT", "Path not found: NODIR/X.TXT"},
         {"SUB", "Path/File access error: SUB"},
+        {"PIPE.TXT", "Device I/O error: PIPE.TXT"},
+        {"DEVICE.TXT", "Device I/O error: DEVICE.TXT"},
     };
     for (const auto& c : cases) {
         MachineStart(host, 0, "");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "machine/console.h"
@@ -11,6 +12,7 @@
 #include "pictures/palette.h"
 #include "pictures/showbmp.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/test_guards.h"
 
 namespace {
 
@@ -199,11 +201,22 @@ TEST_F(ShowPictureTest, InformationHeaderSizes) {
     EXPECT_TRUE(PaletteUnchanged());
 }
 
-TEST_F(ShowPictureTest, MissingFileGivesTheSystemErrorNumber) {
-    int16_t error = 0;
-    ShowPicture("NOSUCH.BMP", 0, 0, error);
-    EXPECT_EQ(error, 2);
-    EXPECT_TRUE(ScreenUntouched());
+TEST_F(ShowPictureTest, NoFileGivesTheSystemErrorNumber) {
+    ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
+    std::filesystem::create_directory("FOLDER.BMP");
+    MakeNamedPipe("PIPE.BMP");
+    MakeEndlessDevice("DEVICE.BMP");
+    const struct {
+        const char* name;
+        int16_t error;
+    } cases[] = {{"NOSUCH.BMP", 2}, {"FOLDER.BMP", 5}, {"PIPE.BMP", 5}, {"DEVICE.BMP", 5}};
+    for (const auto& c : cases) {
+        int16_t error = 0;
+        ShowPicture(c.name, 0, 0, error);
+        EXPECT_EQ(error, c.error) << c.name;
+        EXPECT_TRUE(ScreenUntouched()) << c.name;
+        EXPECT_TRUE(PaletteUnchanged()) << c.name;
+    }
 }
 
 TEST_F(ShowPictureTest, PlacementAtAPositionReachesTheCorner) {

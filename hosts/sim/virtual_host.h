@@ -29,10 +29,10 @@ class VirtualHost : public Host {
     // Every tone the program played, in order.
     std::vector<ToneRecord> tones;
 
-    // A key press (as PollKey returns it) that is waiting for the first poll
-    // at or after `tick`.  Presses that find the 15-key queue full wait, in
-    // order, until the program has made room, so a long typed text arrives
-    // whole.
+    // A key press (as PollKey returns it), handed to the key queue at the
+    // first poll or wait at or after `tick`, in timetable order.  As on the
+    // PC, a press that finds the 15-key queue full is lost: spread a long text
+    // over the ticks at which the program reads.
     void ScheduleKey(double tick, const std::string& keyText);
     // Typed text: one key press per character, all at `tick`.
     void ScheduleText(double tick, const std::string& text);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,6 +254,14 @@ std::string ReadBytes(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void MakeNamedPipe(const fs::path& path) {
+    if (mkfifo(path.c_str(), 0644) != 0) ADD_FAILURE() << "no named pipe " << path;
+}
+
+void MakeEndlessDevice(const fs::path& path) {
+    fs::create_symlink("/dev/zero", path);
 }
 
 size_t OpenDescriptors() {

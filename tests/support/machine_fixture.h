@@ -101,6 +101,12 @@ void CopyGameFolder(const std::filesystem::path& dir);
 // only the size field changes.
 std::string WithInfoHeaderSize(const std::string& bmp, uint32_t size);
 
+// Things that are not files, put where a file is looked for: a named pipe that
+// no one writes to (opening it for reading can wait for ever) and a device
+// that never ends (a link to /dev/zero).
+void MakeNamedPipe(const std::filesystem::path& path);
+void MakeEndlessDevice(const std::filesystem::path& path);
+
 // The bytes of a file ("" when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& path);
 // Number of file descriptors this process has open (to catch a file left
