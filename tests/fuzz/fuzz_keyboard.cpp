@@ -1,15 +1,17 @@
 // libFuzzer target: the keyboard.  A fuzzed stream of key presses, at fuzzed
 // moments, goes to what the player meets after a game and before the next:
 // the name field of a new high score, the level selection and a game.  Enter,
-// a level digit and Esc follow the stream, so every step must end; the field
-// never holds more than its room, and the game leaves its globals and the
-// well in their ranges.
+// a level digit and Esc follow the stream, each once the key queue has room
+// for it, so every step must end; the field never holds more than its room,
+// and the game leaves its globals and the well in their ranges.
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "game/game.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
+#include "machine/host.h"
 #include "scores/layout.h"
 #include "scores/scores.h"
 #include "tables/tables.h"
@@ -23,6 +25,20 @@ constexpr uint8_t ExtendedKeys[] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 59, 
 const std::string& DeliveredPieceSet() {
     static const std::string bytes = fuzz::ReadFile(ZYMOLT_SOURCE_DIR "/data/PIECE.DAT");
     return bytes;
+}
+
+// Offers the closing keys to the key queue from `tick` on, one a tick.  A
+// burst of fuzzed keys while the program is not reading (a tone, a picture)
+// fills the 15-key queue and loses presses, as on the PC; a closing key that
+// finds the queue full is offered again a tick later instead, so that it
+// always arrives and the steps can end.
+void OfferClosingKeys(VirtualHost& host, double tick, size_t next) {
+    static const char* const closing[] = {"\r", "5", "\x1b"};
+    if (next == std::size(closing)) return;
+    host.ScheduleAction(tick, [&host, next] {
+        const bool taken = MachinePushKey(closing[next]);
+        OfferClosingKeys(host, host.Now() + 1, taken ? next + 1 : next);
+    });
 }
 
 }  // namespace
@@ -57,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             host.ScheduleKey(at, std::string(1, static_cast<char>(key)));
         }
     }
-    host.ScheduleKey(at + 1, "\r");
-    host.ScheduleKey(at + 2, "5");
-    host.ScheduleKey(at + 3, "\x1b");
+    OfferClosingKeys(host, at + 1, 0);
     host.maxTicks = at + 2000;
 
     int status = -1;
