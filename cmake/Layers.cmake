@@ -57,9 +57,11 @@ function(zymolt_check_layers)
   endforeach()
 
   # The check itself, on a small tree where game/ includes from shell/.
-  add_test(NAME layer_check_catches_an_upward_include
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tests/layers
-            "-DLAYERS=shell=game|game=" -P ${script})
-  set_tests_properties(layer_check_catches_an_upward_include PROPERTIES
-    PASS_REGULAR_EXPRESSION "game/upward.h includes shell/shell.h")
+  if(BUILD_TESTING)
+    add_test(NAME layer_check_catches_an_upward_include
+      COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/tests/layers
+              "-DLAYERS=shell=game|game=" -P ${script})
+    set_tests_properties(layer_check_catches_an_upward_include PROPERTIES
+      PASS_REGULAR_EXPRESSION "game/upward.h includes shell/shell.h")
+  endif()
 endfunction()
