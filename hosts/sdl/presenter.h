@@ -1,7 +1,8 @@
-// Putting a rendered frame in the window.  Two ways exist: SDL's plain
-// software path (the window's own surface, scaled here) and SDL's renderer
-// (a streaming texture scaled by the renderer).  Which one the game uses is
-// decided in ChoosePresenter alone.
+// Putting a rendered frame in the window, scaled by the hosts' even scaler
+// (hosts/common/layout.h).  Two ways exist: SDL's plain software path (the
+// window's own surface, scaled straight into it) and SDL's renderer (a
+// streaming texture of the display area's size, copied one to one).  Which
+// one the game uses is decided in ChoosePresenter alone.
 #pragma once
 
 #include <SDL.h>
@@ -20,8 +21,8 @@ PresenterKind ChoosePresenter();
 class Presenter {
   public:
     virtual ~Presenter() = default;
-    // Shows a frame of width x height pixels (0xAARRGGBB), scaled into the
-    // 4:3 area of the window with black bars around it.  False on failure
+    // Shows a frame of width x height pixels (0xAARRGGBB), scaled evenly into
+    // the 4:3 area of the window with black bars around it.  False on failure
     // (with SDL's error set).
     virtual bool Present(const uint32_t* pixels, int width, int height) = 0;
 };
