@@ -190,6 +190,18 @@ TEST_F(GameRowsTest, TheNineteenthRowChangesTheLevelInMidRemoval) {
     EXPECT_EQ(WellRow(17), "...#..........") << "rows above the removed ones stay";
 }
 
+TEST_F(GameRowsTest, TheLastLevelChangeReachesLevelTen) {
+    Level = 9;
+    RiseDelay = 4;
+    BarCounter = 36;
+    FillRow(WellBottom);
+    RemoveFullRows();
+    EXPECT_EQ(Level, 10);
+    EXPECT_EQ(RiseDelay, 2);
+    EXPECT_EQ(BarCounter, 0);
+    EXPECT_EQ(GraphicsRow(LevelRow).substr(LevelColumn - 1), " 10");
+}
+
 TEST_F(GameRowsTest, LevelChangeRedrawsTheSettledBlocksAndTheScoreColour) {
     struct Case {
         const char* what;

@@ -65,6 +65,8 @@ TEST_F(ScoresInputFieldTest, EditingKeys) {
         {"Enter at once", k("\r"), "", Blocks(10)},
         {"letters", k("Anna\r"), "Anna", "Anna" + Blocks(6)},
         {"eleventh key ignored", k("ABCDEFGHIJK\r"), "ABCDEFGHIJ", "ABCDEFGHIJ"},
+        {"backspace in a full field frees the last place", k("ABCDEFGHIJ\bXY\r"), "ABCDEFGHIX",
+         "ABCDEFGHIX"},
         {"backspace", k("ABC\b\bX\r"), "AX", "AX" + Blocks(8)},
         {"backspace on empty", k("\b\bA\r"), "A", "A" + Blocks(9)},
         {"tab inserts five spaces", k("\tX\r"), "     X", "     X" + Blocks(4)},
