@@ -2,16 +2,21 @@
 """The browser test: the built page in a headless Chromium, driven through
 the DevTools protocol with real key events, served on 127.0.0.1.
 
-  browser_test.py WEB_FOLDER PICTURE_FOLDER [SCREENSHOT_FOLDER]
+  browser_test.py WEB_FOLDER PICTURE_FOLDER [SCREENSHOT_FOLDER [ZYMOLT_SIM]]
 
 WEB_FOLDER is the built page (index.html, zymolt.js, .wasm, .data);
 PICTURE_FOLDER holds the data files that were packed (the title picture is
-compared with the canvas).  Screenshots of the run go to SCREENSHOT_FOLDER."""
+compared with the canvas).  Screenshots of the run go to SCREENSHOT_FOLDER.
+With ZYMOLT_SIM (the native headless host), the damaged table's ending is
+compared with the same table's ending on Linux."""
 
 import json
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -134,12 +139,14 @@ class Page:
 
 
 def well_piece_columns(rows):
-    """Grid columns (0-based) of the block characters in the well's columns
-    (2 to 15), from its top row down to where the pieces enter below it."""
+    """Grid columns (0-based) of the piece's cells in the well's columns (2 to
+    15), from its top row down to where the pieces enter below it: any
+    character there (a block, or the bomb's sign) but the empty well's
+    spaces."""
     columns = set()
     for row in rows[2:24]:
         for c in range(1, 15):
-            if c < len(row) and row[c] == "\u2588":
+            if c < len(row) and row[c] not in (" ", "\ufffd"):
                 columns.add(c)
     return columns
 
@@ -156,6 +163,28 @@ def pixels_off(pixels, picture):
     return off
 
 
+def play_to_name_entry(page, shot):
+    """From the title menu: a game at level 1 in which the piece moves two
+    columns with the arrow keys, ended with Esc, up to the name field of the
+    new high score."""
+    browser = page.b
+    title = page.rows()
+    browser.type_text("1")
+    page.wait_rows(lambda r: r != title, "the level picture")
+    browser.type_text("1")
+    rows = page.wait_rows(lambda r: well_piece_columns(r), "a piece in the well")
+    before = min(well_piece_columns(rows))
+    direction, delta = ("Left", -2) if before > 3 else ("Right", 2)
+    cdp.press(browser, direction)
+    cdp.press(browser, direction)
+    page.wait_rows(lambda r: well_piece_columns(r) and min(well_piece_columns(r)) == before + delta,
+                   "the piece to move two columns " + direction, timeout=5)
+    if shot:
+        shot("web-game.png")
+    cdp.press(browser, "Escape")
+    page.wait_rows(lambda r: ">" in r[22], "the name field", timeout=30)
+
+
 def check_title(page, pictures):
     bw, bh, picture = read_bmp(os.path.join(pictures, "ZYMOLT.DA1"))
     assert (bw, bh) == (320, 200)
@@ -170,9 +199,29 @@ def check_title(page, pictures):
     assert off == 0, "%d pixels of the title are shown in a colour not their own" % off
 
 
+def linux_ending(sim, pictures, table_text):
+    """The final text screen of zymolt-sim in a game folder with this table,
+    asked for the high scores at the menu."""
+    folder = tempfile.mkdtemp(prefix="zymolt-web-test-")
+    try:
+        for name in os.listdir(pictures):
+            shutil.copy(os.path.join(pictures, name), folder)
+        with open(os.path.join(folder, "ZYMOLT.DA4"), "w", newline="") as f:
+            f.write(table_text)
+        script = os.path.join(folder, "script")
+        with open(script, "w") as f:
+            f.write("300 key 2\n")
+        run = subprocess.run([sim, "--dir", folder, "--script", script, "--max-seconds", "60"],
+                             capture_output=True, text=True)
+        return run.returncode, run.stdout
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     web, pictures = sys.argv[1], sys.argv[2]
     shots = sys.argv[3] if len(sys.argv) > 3 else None
+    sim = sys.argv[4] if len(sys.argv) > 4 else None
     if shots:
         os.makedirs(shots, exist_ok=True)
 
@@ -212,23 +261,9 @@ def main():
         time.sleep(0.3)
         assert page.state() == "running", page.state()
 
-        step("a short game: the piece moves with the arrow keys")
-        title = page.rows()
-        browser.type_text("1")
-        page.wait_rows(lambda r: r != title, "the level picture")
-        browser.type_text("1")
-        rows = page.wait_rows(lambda r: well_piece_columns(r), "a piece in the well")
-        before = min(well_piece_columns(rows))
-        direction, delta = ("Left", -2) if before > 3 else ("Right", 2)
-        cdp.press(browser, direction)
-        cdp.press(browser, direction)
-        page.wait_rows(lambda r: well_piece_columns(r) and min(well_piece_columns(r)) == before + delta,
-                       "the piece to move two columns " + direction, timeout=5)
-        shot("web-game.png")
-
-        step("Esc ends the game; a new high score asks for a name")
-        cdp.press(browser, "Escape")
-        page.wait_rows(lambda r: ">" in r[22], "the name field", timeout=30)
+        step("a short game: the piece moves with the arrow keys; Esc ends it and a new "
+             "high score asks for a name")
+        play_to_name_entry(page, shot)
         browser.type_text(NAME)
         cdp.press(browser, "Enter")
         deadline = time.time() + 20
@@ -267,6 +302,20 @@ def main():
             time.sleep(0.3)
         check_title(page, pictures)
 
+        step("a save the browser refuses to store is reported on the page")
+        refuse = browser.send("Page.addScriptToEvaluateOnNewDocument", source=(
+            "IDBObjectStore.prototype.put = function () {"
+            " throw new DOMException('the test refuses to store', 'QuotaExceededError'); };"))
+        page.load()
+        page.start()
+        play_to_name_entry(page, None)
+        browser.type_text("REFUSED")
+        cdp.press(browser, "Enter")
+        browser.wait_for("document.getElementById('message').textContent.indexOf('could not be saved') >= 0",
+                         what="the page to report the failed save")
+        browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=refuse["identifier"])
+        page.load()  # a page that stores again
+
         step("a damaged table in IndexedDB ends the program as a damaged file does")
         page.store_table(DAMAGED_TABLE)
         page.load()
@@ -276,6 +325,10 @@ def main():
         final = browser.evaluate("document.getElementById('final-text').textContent")
         assert "Input past end of file" in final, final
         assert "status 1" in page.message(), page.message()
+        if sim:
+            status, linux = linux_ending(sim, pictures, DAMAGED_TABLE)
+            assert status == 1, status
+            assert final == linux, "the browser ends on %r, Linux on %r" % (final, linux)
 
         step("Ctrl-C before the break guard stops the program at once")
         page.load()
