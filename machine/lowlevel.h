@@ -53,6 +53,8 @@ void CloseFile(int16_t handle);
 // ---- System probes ---------------------------------------------------------
 
 void GetVideoState(int16_t& mode, int16_t& columns, int16_t& page);
+// Processor class 0 (NEC V20/V30) to 5 (80486 or later).
+int16_t DetectCpuClass();
 int16_t EstimateCpuMhz();
 void GetEquipment(int16_t& memory, int16_t& printers, int16_t& serialPorts, int16_t& gamePort);
 void GetDosVersion(int16_t& major, int16_t& minor);

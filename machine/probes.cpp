@@ -30,17 +30,31 @@ void FoldDosVersion(uint8_t al, uint8_t ah, int16_t& major, int16_t& minor) {
     minor = ah;
 }
 
+int16_t DetectCpuClass() {
+    // Every processor this program can run on answers the alignment-check
+    // test as an 80486 or later does.
+    return 5;
+}
+
 namespace {
 
-// The timed workload: 65536 passes of a few dependent integer steps, the
-// stand-in for the instruction loop a PC would time.  The result is used so
-// that the compiler keeps the loop.
-uint32_t TimingLoop() {
+// Steps in one pass of the timing loop, by processor class: each class times
+// its own body on a PC (16, 6, 16, 16, 15 and 15 instructions), all of about
+// 200 clock cycles on a processor of that class.
+constexpr uint32_t StepsPerPass[] = {16, 6, 16, 16, 15, 15};
+
+// The timed workload: 65536 passes of the class's number of dependent integer
+// steps, the stand-in for the instruction loop a PC would time.  The result
+// is used so that the compiler keeps the loop.
+uint32_t TimingLoop(int16_t cpuClass) {
+    const uint32_t steps = StepsPerPass[cpuClass >= 0 && cpuClass < 6 ? cpuClass : 5];
     volatile uint32_t sink = 0;
     uint32_t x = 1;
     for (uint32_t pass = 0; pass < 65536; ++pass) {
-        x = x * 1103515245u + 12345u;
-        x ^= x >> 7;
+        for (uint32_t step = 0; step < steps; ++step) {
+            x = x * 1103515245u + 12345u;
+            x ^= x >> 7;
+        }
     }
     sink = x;
     return sink;
@@ -54,8 +68,9 @@ int16_t EstimateCpuMhz() {
     // answer is usually 0 (and 236 when a tick happens to pass during it).  A
     // virtual clock does not move while the program computes: always 0.
     for (int attempt = 0; attempt < 4; ++attempt) {
+        const int16_t cpuClass = DetectCpuClass();
         const auto start = static_cast<int16_t>(TickCount() & 0xFFFF);
-        TimingLoop();
+        TimingLoop(cpuClass);
         const auto end = static_cast<int16_t>(TickCount() & 0xFFFF);
         if (end >= start) return CpuMhzFromTicks(static_cast<uint16_t>(end - start));
         // The low word passed 7FFFh during the loop: measure again.

@@ -353,6 +353,7 @@ TEST(Probes, DosVersion) {
 TEST_F(FileLayerTest, ProbeAnswersOnThisMachine) {
     // The virtual clock stands still while the program computes.
     EXPECT_EQ(EstimateCpuMhz(), 0);
+    EXPECT_EQ(DetectCpuClass(), 5);
     int16_t memory = 0, printers = -1, serial = -1, game = -1;
     GetEquipment(memory, printers, serial, game);
     EXPECT_EQ(memory, 640);
