@@ -78,12 +78,13 @@ function zymoltEnded(status, text) {
 // ---- Speaker --------------------------------------------------------------------
 // Blocks of samples from the tone timeline are scheduled back to back on the
 // audio context's clock, a little ahead of it.  The scheduler rests while no
-// tone is left to play, so an idle page costs nothing here.
+// tone is left to play, and once the last block has played the audio context
+// is suspended too, so an idle page costs nothing here.
 
 var ZYMOLT_BLOCK = 512;     // samples a block
 var ZYMOLT_AHEAD = 0.04;    // seconds scheduled ahead of the context's clock
 var ZYMOLT_PUMP_MS = 10;    // how often the scheduler looks
-var zymoltAudio = {timer: 0, nextFrame: 0, blocks: 0};
+var zymoltAudio = {timer: 0, nextFrame: 0, blocks: 0, suspend: 0};
 
 // Blocks scheduled so far, and whether the scheduler runs (for the browser test).
 Module['zymoltAudioState'] = function () {
@@ -109,15 +110,28 @@ function zymoltAudioLead() {
 
 function zymoltAudioWake() {
   if (zymoltAudio.timer || zymoltStopped || !zymoltAudioContext()) return;
+  if (zymoltAudio.suspend) clearTimeout(zymoltAudio.suspend);
+  zymoltAudio.suspend = 0;
+  var context = zymoltAudioContext();
+  if (context.state === 'suspended') context.resume();
   _zymolt_audio_restart();
   zymoltAudio.nextFrame = 0;
   zymoltAudio.timer = setInterval(zymoltAudioPump, ZYMOLT_PUMP_MS);
   zymoltAudioPump();
 }
 
+// The scheduler rests; the context follows once the blocks scheduled have
+// played.
 function zymoltAudioStop() {
   if (zymoltAudio.timer) clearInterval(zymoltAudio.timer);
   zymoltAudio.timer = 0;
+  var context = zymoltAudioContext();
+  if (!context || zymoltAudio.suspend) return;
+  var left = Math.max(0, zymoltAudio.nextFrame / context.sampleRate - context.currentTime);
+  zymoltAudio.suspend = setTimeout(function () {
+    zymoltAudio.suspend = 0;
+    if (!zymoltAudio.timer && context.state === 'running') context.suspend();
+  }, left * 1000 + 100);
 }
 
 function zymoltAudioPump() {
