@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "hosts/sdl/real_host.h"
 #include "hosts/common/synth.h"
+#include "hosts/sdl/real_host.h"
 
 // Opens the default audio device (48 kHz mono float, 512-frame buffers
 // requested; whatever the device grants is honoured) and connects a tone
