@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hosts/sim/virtual_host.h"
+#include "tests/support/test_guards.h"
 
 // A fresh folder under the system's temporary folder, made the current
 // directory for the life of the object and removed afterwards.
@@ -64,9 +65,9 @@ enum class RunAs {
 };
 // The real-time limit of every zymolt-sim run of the tests (a --max-seconds
 // among the arguments overrides it): the longest run takes well under a
-// second (a few under the sanitizers), so a run that goes on for this long is
-// stuck and stops with status 125.
-constexpr double SimSecondsLimit = 10;
+// second, and a few seconds under the sanitizers, so a run that goes on for
+// this long is stuck and stops with status 125.
+constexpr double SimSecondsLimit = TestsSanitized ? 60 : 10;
 // Runs zymolt-sim with `args` (each passed as one argument); when `script` is
 // not empty it is written to a file and passed with --script.
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script = {},

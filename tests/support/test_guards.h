@@ -4,9 +4,22 @@
 // instead of hanging the run or taking the machine's memory.
 #pragma once
 
+// True in a build with AddressSanitizer (or MemorySanitizer), where code runs
+// several times slower and reserves far more address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool TestsSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool TestsSanitized = true;
+#else
+constexpr bool TestsSanitized = false;
+#endif
+#else
+constexpr bool TestsSanitized = false;
+#endif
+
 // The address space a test process may use, in MiB (zymolt-sim runs started
-// by the tests inherit it).  Under the sanitizers, which reserve far more
-// address space for their own bookkeeping, there is no such limit.
+// by the tests inherit it).  Under the sanitizers there is no such limit.
 constexpr long TestMemoryMiB = 1024;
 
 // True when the memory limit is in force in this build.

@@ -16,19 +16,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
-
-constexpr double SecondsPerTest = Sanitized ? 240 : 30;
+constexpr double SecondsPerTest = TestsSanitized ? 240 : 30;
 
 char runningTest[256] = "a test";
 char timeMessage[512];
@@ -93,7 +81,7 @@ void LimitMemory() {
 }  // namespace
 
 bool TestMemoryLimited() {
-    return !Sanitized;
+    return !TestsSanitized;
 }
 
 double TestSecondsLimit() {
