@@ -82,6 +82,13 @@ class Page:
             cdp.press(self.b, "Enter")
             time.sleep(0.3)
 
+    def click_button(self, name):
+        """A real click in the middle of a button."""
+        x, y = self.b.evaluate("(function () { var r = document.getElementById(%s)"
+                               ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()"
+                               % json.dumps(name))
+        self.b.click(x, y)
+
     def frame(self):
         """The frame the program drew, before it is enlarged."""
         return self.b.evaluate("zymoltPage.frame()")
@@ -243,6 +250,14 @@ def main():
         page.load()
         assert browser.evaluate("document.getElementById('start-text').textContent") == \
             "press a key or click to start"
+
+        step("the full-screen button fills the screen and gives it back")
+        page.click_button("fullscreen")
+        browser.wait_for("!!document.fullscreenElement", timeout=5, what="full screen")
+        assert page.state() == "waiting", "the button started the game"
+        page.click_button("fullscreen")
+        browser.wait_for("!document.fullscreenElement", timeout=5, what="the end of full screen")
+
         page.store_table(OPEN_TABLE)
         page.load()
 
@@ -293,7 +308,7 @@ def main():
         shot("web-ended.png")
 
         step("play again starts a fresh game")
-        browser.evaluate("document.getElementById('again').click(), true")
+        page.click_button("again")
         browser.wait_for("zymoltPage.state() === 'running'", what="the new game")
         deadline = time.time() + 30
         while not page.title_showing():
