@@ -89,6 +89,28 @@ class Page:
                                % json.dumps(name))
         self.b.click(x, y)
 
+    def viewport(self):
+        return tuple(self.b.evaluate("[innerWidth, innerHeight]"))
+
+    def settled(self, wanted, what, timeout=10):
+        """Waits until the viewport is as wanted and the page's layout has
+        stopped moving: the full-screen button whole inside the viewport, in
+        the same place twice in a row."""
+        where = ("(function () { var r = document.getElementById('fullscreen').getBoundingClientRect();"
+                 " return [r.left, r.top, r.right, r.bottom]; })()")
+        deadline = time.time() + timeout
+        last = None
+        while True:
+            viewport, button = self.viewport(), self.b.evaluate(where)
+            inside = button[0] >= 0 and button[1] >= 0 and button[2] <= viewport[0] and button[3] <= viewport[1]
+            if wanted(viewport) and inside and (viewport, button) == last:
+                return
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %s (viewport %s, button at %s)"
+                                     % (what, viewport, button))
+            last = (viewport, button)
+            time.sleep(0.1)
+
     def frame(self):
         """The frame the program drew, before it is enlarged."""
         return self.b.evaluate("zymoltPage.frame()")
@@ -252,11 +274,17 @@ def main():
             "press a key or click to start"
 
         step("the full-screen button fills the screen and gives it back")
+        window = page.viewport()
         page.click_button("fullscreen")
         browser.wait_for("!!document.fullscreenElement", timeout=5, what="full screen")
+        # The headless screen is smaller than the window: the page is laid out
+        # again after the switch, and a click aimed at the button's old place
+        # would miss it.
+        page.settled(lambda viewport: viewport != window, "the full-screen layout")
         assert page.state() == "waiting", "the button started the game"
         page.click_button("fullscreen")
         browser.wait_for("!document.fullscreenElement", timeout=5, what="the end of full screen")
+        page.settled(lambda viewport: viewport == window, "the window's layout again")
 
         page.store_table(OPEN_TABLE)
         page.load()
