@@ -82,11 +82,20 @@ class Page:
             cdp.press(self.b, "Enter")
             time.sleep(0.3)
 
-    def click_button(self, name):
-        """A real click in the middle of a button."""
-        x, y = self.b.evaluate("(function () { var r = document.getElementById(%s)"
-                               ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()"
-                               % json.dumps(name))
+    def click_button(self, name, timeout=5):
+        """A real click in the middle of a button, once the button is what a
+        click there would reach (nothing laid over it, nothing moving it)."""
+        aim = ("(function () { var b = document.getElementById(%s), r = b.getBoundingClientRect();"
+               " var x = r.x + r.width / 2, y = r.y + r.height / 2;"
+               " return [x, y, b.contains(document.elementFromPoint(x, y))]; })()" % json.dumps(name))
+        deadline = time.time() + timeout
+        while True:
+            x, y, reached = self.b.evaluate(aim)
+            if reached:
+                break
+            if time.time() > deadline:
+                raise AssertionError("the %s button cannot be clicked at (%g, %g)" % (name, x, y))
+            time.sleep(0.1)
         self.b.click(x, y)
 
     def viewport(self):
