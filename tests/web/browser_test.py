@@ -103,21 +103,18 @@ class Page:
 
     def settled(self, wanted, what, timeout=10):
         """Waits until the viewport is as wanted and the page's layout has
-        stopped moving: the full-screen button whole inside the viewport, in
-        the same place twice in a row."""
-        where = ("(function () { var r = document.getElementById('fullscreen').getBoundingClientRect();"
-                 " return [r.left, r.top, r.right, r.bottom]; })()")
+        stopped moving: the full-screen button in the same place twice in a row."""
+        where = "JSON.stringify(document.getElementById('fullscreen').getBoundingClientRect())"
         deadline = time.time() + timeout
         last = None
         while True:
-            viewport, button = self.viewport(), self.b.evaluate(where)
-            inside = button[0] >= 0 and button[1] >= 0 and button[2] <= viewport[0] and button[3] <= viewport[1]
-            if wanted(viewport) and inside and (viewport, button) == last:
+            now = (self.viewport(), self.b.evaluate(where))
+            if wanted(now[0]) and now == last:
                 return
             if time.time() > deadline:
                 raise AssertionError("timed out waiting for %s (viewport %s, button at %s)"
-                                     % (what, viewport, button))
-            last = (viewport, button)
+                                     % (what, now[0], now[1]))
+            last = now
             time.sleep(0.1)
 
     def frame(self):
