@@ -1,13 +1,26 @@
 // Text file number 1: the line rules when reading, the exact bytes when
 // writing, the failures, and the all-or-nothing save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -315,6 +328,125 @@ TEST_F(TextFileTest, SavesThatCannotBeDoneKeepTheOldFile) {
         });
         fs::permissions(here.path() / "T", fs::perms::owner_all);
         fs::permissions(here.path() / "T" / "SCORES.DAT", fs::perms::owner_all);
+        EXPECT_EQ(ReadBytes("T/SCORES.DAT"), old);
+        EXPECT_EQ(fs::directory_iterator(here.path() / "T")->path().filename(), "SCORES.DAT");
+    }
+}
+
+namespace {
+
+// The ways a file system that cannot reserve room for a file shows itself.
+// The system's reservation call (fallocate) says EOPNOTSUPP; the C library
+// then reserves the room by hand, writing a zero into every block, so the
+// file grows while the room is being reserved (WrittenOut).  Where the
+// library cannot do that either, the reservation says EOPNOTSUPP and the save
+// writes without one, so the file grows as the new contents are written
+// (Unsupported; stood for here by a block-size query, fstatfs, that fails
+// too, after which the C library gives up).
+enum class NoReservation { WrittenOut, Unsupported };
+
+#if defined(__x86_64__)
+constexpr uint32_t NativeArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t NativeArch = AUDIT_ARCH_AARCH64;
+#else
+constexpr uint32_t NativeArch = 0;
+#endif
+
+// Runs `body` in a child process whose file system acts as `how` says: the
+// system calls named there fail with EOPNOTSUPP (a seccomp filter, which
+// lasts for the child's life and is passed on to its own children).  The
+// child's test failures are printed and fail the test.
+void RunWithoutReservation(NoReservation how, const std::function<void()>& body) {
+    const uint32_t alsoRefused = how == NoReservation::Unsupported ? SYS_fstatfs : SYS_fallocate;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, NativeArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fallocate, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, alsoRefused, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0) << std::strerror(errno);
+    if (pid == 0) {
+        // Failures of earlier cases of the test are in this copy too: only
+        // the child's own count.
+        const auto failures = [] {
+            const testing::TestResult& result =
+                *testing::UnitTest::GetInstance()->current_test_info()->result();
+            int n = 0;
+            for (int i = 0; i < result.total_part_count(); ++i) {
+                n += result.GetTestPartResult(i).failed() ? 1 : 0;
+            }
+            return n;
+        };
+        const int failedBefore = failures();
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+            ADD_FAILURE() << "no seccomp filter: " << std::strerror(errno);
+        } else {
+            // The file system now answers as intended.
+            const int fd = memfd_create("probe", MFD_CLOEXEC);
+            EXPECT_EQ(fallocate(fd, 0, 0, 4096), -1);
+            EXPECT_EQ(errno, EOPNOTSUPP);
+            struct stat st {};
+            if (how == NoReservation::WrittenOut) {
+                EXPECT_EQ(posix_fallocate(fd, 0, 4096), 0);
+                EXPECT_EQ(fstat(fd, &st), 0);
+                EXPECT_EQ(st.st_size, 4096) << "the reservation did not grow the file";
+            } else {
+                EXPECT_EQ(posix_fallocate(fd, 0, 4096), EOPNOTSUPP);
+            }
+            close(fd);
+            if (failures() == failedBefore) body();
+        }
+        std::fflush(stdout);
+        _exit(failures() == failedBefore ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the part run without reservations failed (see above)";
+}
+
+}  // namespace
+
+// A save in place that fails after the file has grown, on a file system that
+// cannot reserve room: the old bytes and the old length come back.
+TEST_F(TextFileTest, AnInPlaceSaveThatFailsAfterTheFileGrewKeepsTheOldFile) {
+    if (NativeArch == 0) GTEST_SKIP() << "no seccomp filter written for this processor";
+    const std::string why = UnprivilegedRunUnavailable();
+    if (!why.empty()) GTEST_SKIP() << why;
+    const std::string old = "OLD LINE ONE\r\nOLD LINE TWO\r\n";
+    const struct {
+        const char* label;
+        NoReservation how;
+    } cases[] = {
+        {"the room reserved by hand, the disk full part-way", NoReservation::WrittenOut},
+        {"no room reserved, the disk full part-way through the write", NoReservation::Unsupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchDir here;
+        fs::create_directory(here.path() / "T");
+        { std::ofstream(here.path() / "T" / "SCORES.DAT", std::ios::binary) << old; }
+        HandToUnprivilegedUser(here.path());
+        fs::permissions(here.path() / "T" / "SCORES.DAT",
+                        fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(here.path() / "T", fs::perms::owner_read | fs::perms::owner_exec);
+        RunWithoutReservation(c.how, [&] {
+            RunAsUnprivilegedUser([&] {
+                // 4200 bytes of new lines; the disk is full at 1000.
+                EXPECT_EQ(SaveLines("T/SCORES.DAT", 1000), 1);
+                EXPECT_EQ(TextRow(1), "Disk full: T/SCORES.DAT");
+            });
+        });
+        fs::permissions(here.path() / "T", fs::perms::owner_all);
         EXPECT_EQ(ReadBytes("T/SCORES.DAT"), old);
         EXPECT_EQ(fs::directory_iterator(here.path() / "T")->path().filename(), "SCORES.DAT");
     }
