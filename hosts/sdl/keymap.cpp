@@ -1,5 +1,6 @@
 #include "hosts/sdl/keymap.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -98,4 +99,53 @@ KeyResult MapKeyDown(SDL_Keycode key, uint16_t modifiers, bool repeat, bool brea
         if (auto named = KeypadKey(key)) return QueueNamedKey(*named);
     }
     return {};
+}
+
+PadButton MapPadButton(SDL_GameControllerButton button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return PadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return PadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return PadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return PadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return PadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DpadRight;
+        default:
+            return PadButton::Count;
+    }
+}
+
+bool MapPadAxis(SDL_GameControllerAxis axis, int16_t value, PadAxis& padAxis, double& padValue) {
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        padAxis = PadAxis::LeftX;
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        padAxis = PadAxis::LeftY;
+    } else {
+        return false;
+    }
+    padValue = std::max(-1.0, value / 32767.0);
+    return true;
 }

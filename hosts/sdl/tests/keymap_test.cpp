@@ -95,3 +95,54 @@ TEST(KeyMap, BreakKeysFollowTheGuard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PadMap, GameControllerButtonsAndTheLeftStick) {
+    struct Case {
+        SDL_GameControllerButton button;
+        PadButton pad;
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+        {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+        {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+        {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+        {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+        {SDL_CONTROLLER_BUTTON_GUIDE, PadButton::Guide},
+        {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PadButton::LeftShoulder},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
+        {SDL_CONTROLLER_BUTTON_MISC1, PadButton::Count},
+        {SDL_CONTROLLER_BUTTON_PADDLE1, PadButton::Count},
+        {SDL_CONTROLLER_BUTTON_INVALID, PadButton::Count},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MapPadButton(c.button), c.pad) << c.button;
+
+    struct AxisCase {
+        SDL_GameControllerAxis axis;
+        int16_t value;
+        bool used;
+        PadAxis pad;
+        double padValue;
+    };
+    const AxisCase axes[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, true, PadAxis::LeftX, -1.0},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, true, PadAxis::LeftX, 1.0},
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, true, PadAxis::LeftY, 0.0},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, false, PadAxis::Count, 0.0},
+        {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, false, PadAxis::Count, 0.0},
+    };
+    for (const AxisCase& c : axes) {
+        PadAxis pad = PadAxis::Count;
+        double value = 0;
+        EXPECT_EQ(MapPadAxis(c.axis, c.value, pad, value), c.used) << c.axis;
+        EXPECT_EQ(pad, c.pad) << c.axis;
+        EXPECT_DOUBLE_EQ(value, c.padValue) << c.axis;
+    }
+}
+
+}  // namespace
