@@ -1,13 +1,15 @@
 #!/bin/sh
 # Builds the browser version of the game into one static folder,
-# WEB_BUILD/web: index.html, page.js, zymolt.js, zymolt.wasm, zymolt.data.
+# WEB_BUILD/web: index.html, page.js, zymolt.js, zymolt.wasm, zymolt.data and
+# the icons.
 #
 #   tools/build-web.sh [WEB_BUILD [NATIVE_BUILD]]     (default: build-web, build)
 #
 # Uses Debian's emscripten (3.1.6), whose system libraries come prebuilt in
 # /usr/share/emscripten/cache, so nothing is downloaded or built for it.  The
 # data files come from a native build's staged game folder (the picture
-# generator runs on this machine); NATIVE_BUILD is configured if it is not.
+# generator runs on this machine), and so do the icons; NATIVE_BUILD is
+# configured if it is not.
 set -eu
 cd "$(dirname "$0")/.."
 WEB_BUILD=${1:-build-web}
@@ -24,11 +26,12 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 if [ ! -f "$NATIVE_BUILD/CMakeCache.txt" ]; then
     cmake -S . -B "$NATIVE_BUILD" -G Ninja >/dev/null
 fi
-cmake --build "$NATIVE_BUILD" --target game_folder
+cmake --build "$NATIVE_BUILD" --target game_folder icon
 GAME_DIR=$(cd "$NATIVE_BUILD/game" && pwd)
+ICON_DIR=$(cd "$NATIVE_BUILD/icons" && pwd)
 
 emcmake cmake -S . -B "$WEB_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DZYMOLT_WERROR=ON -DZYMOLT_WEB_GAME_DIR="$GAME_DIR" >/dev/null
+    -DZYMOLT_WERROR=ON -DZYMOLT_WEB_GAME_DIR="$GAME_DIR" -DZYMOLT_WEB_ICON_DIR="$ICON_DIR" >/dev/null
 cmake --build "$WEB_BUILD"
 echo "The page is in $WEB_BUILD/web.  Serve it with"
 echo "  python3 -m http.server --bind 127.0.0.1 --directory $WEB_BUILD/web 8000"
