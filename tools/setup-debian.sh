@@ -12,10 +12,11 @@ set -eu
 PLAY="cmake ninja-build g++ libsdl2-dev libpng-dev"
 # Testing on top: formatting, clang with its fuzzing runtime, GoogleTest,
 # Google Benchmark, a virtual X display with key presses, the package tools,
-# and the browser version's compiler, browser and DevTools client.
+# and the browser version's compiler, Chromium and Firefox, and the WebSocket
+# client that drives both.
 TEST="clang clang-format libclang-rt-14-dev git libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xdotool xauth dpkg-dev python3 \
-emscripten chromium python3-websocket"
+emscripten chromium firefox-esr python3-websocket"
 
 case "${1:-test}" in
     play) PACKAGES=$PLAY ;;

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Sets up, builds (warnings as errors) and runs every test: the normal build,
 # a build and install without the tests, the browser version in headless
-# Chromium, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+# Chromium and Firefox, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and a bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,10 +29,11 @@ cmake --install build-notest --prefix build-notest/prefix >/dev/null
     { echo "the install without the tests is incomplete" >&2; exit 1; }
 
 echo "== the browser version: build and browser test"
-if command -v emcmake >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+if command -v emcmake >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1 &&
+    command -v firefox-esr >/dev/null 2>&1; then
     tools/test-web.sh build-web build-ci
 else
-    echo "emscripten or chromium is not installed: the browser version is not tested"
+    echo "emscripten, chromium or firefox-esr is missing: the browser version is not tested"
 fi
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"

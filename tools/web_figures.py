@@ -14,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import cdp  # noqa: E402
+import driver  # noqa: E402
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 
@@ -73,8 +74,8 @@ def script_seconds(browser):
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web/web"
     sizes(folder)
-    server = cdp.Server(folder)
-    browser = cdp.Browser(width=960, height=760)
+    server = driver.Server(folder)
+    browser = cdp.Chromium(width=960, height=760)
     try:
         t0 = time.monotonic()
         browser.navigate(server.url)
@@ -82,9 +83,9 @@ def main():
         ready = time.monotonic() - t0
         # The start key, then one key for each of the two start-up pauses that
         # a key may cut short (the opening scroll always takes its 25 ticks).
-        cdp.press(browser, "Enter")
-        cdp.press(browser, "Enter")
-        cdp.press(browser, "Enter")
+        browser.key("Enter")
+        browser.key("Enter")
+        browser.key("Enter")
         # The title picture drawn: the frame is 320 x 200 and its top rows
         # hold more than black.
         browser.wait_for("(function () { var f = zymoltPage.frame();"

@@ -1,26 +1,39 @@
 #!/usr/bin/python3
-"""The browser test: the built page in a headless Chromium, driven through
-the DevTools protocol with real key events, served on 127.0.0.1.
+"""The browser test: the built page, served on 127.0.0.1, in headless
+Chromium (DevTools protocol) and headless Firefox (WebDriver BiDi), driven
+with real key presses and clicks.
 
-  browser_test.py WEB_FOLDER PICTURE_FOLDER [SCREENSHOT_FOLDER [ZYMOLT_SIM]]
+  browser_test.py [--engine chromium|firefox]... WEB_FOLDER PICTURE_FOLDER
+                  [SCREENSHOT_FOLDER [ZYMOLT_SIM]]
 
 WEB_FOLDER is the built page (index.html, zymolt.js, .wasm, .data);
 PICTURE_FOLDER holds the data files that were packed (the title picture is
-compared with the canvas).  Screenshots of the run go to SCREENSHOT_FOLDER.
-With ZYMOLT_SIM (the native headless host), the damaged table's ending is
-compared with the same table's ending on Linux."""
+compared with the canvas).  Without --engine both engines run, one after the
+other.  Screenshots go to SCREENSHOT_FOLDER/<engine>.  With ZYMOLT_SIM (the
+native headless host), the damaged table's ending is compared with the same
+table's ending on Linux.
 
+The steps are written once, against the small driver interface of
+driver.py: a function under @step runs in every engine, in the order the
+steps are written, on the page the step before left.  A step that an engine
+cannot take names the engines it runs in, and says why.  After every step
+the page's console must hold no new error (a step that provokes one on
+purpose says which with `allow`)."""
+
+import argparse
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import cdp  # noqa: E402
+import driver  # noqa: E402
 
 NAME = "WEBTEST"
 
@@ -68,18 +81,21 @@ class Page:
     def message(self):
         return self.b.evaluate("document.getElementById('message').textContent")
 
-    def load(self):
-        self.b.navigate(self.url)
+    def load(self, query=""):
+        self.b.navigate(self.url + query)
         self.b.wait_for("window.zymoltPage && zymoltPage.state() === 'waiting'", what="the start screen")
 
     def start(self):
         """Starts with a key and skips the start-up pauses with Enter."""
-        cdp.press(self.b, "Enter")
+        self.b.key("Enter")
         self.b.wait_for("zymoltPage.state() === 'running'", what="the program to run")
+        self.skip_to_title()
+
+    def skip_to_title(self):
         deadline = time.time() + 30
         while not self.title_showing():
             assert time.time() < deadline, "no title screen"
-            cdp.press(self.b, "Enter")
+            self.b.key("Enter")
             time.sleep(0.3)
 
     def click_button(self, name, timeout=5):
@@ -209,14 +225,14 @@ def play_to_name_entry(page, shot):
     browser.type_text("1")
     rows = page.wait_rows(lambda r: well_piece_columns(r), "a piece in the well")
     before = min(well_piece_columns(rows))
-    direction, delta = ("Left", -2) if before > 3 else ("Right", 2)
-    cdp.press(browser, direction)
-    cdp.press(browser, direction)
+    direction, delta = ("ArrowLeft", -2) if before > 3 else ("ArrowRight", 2)
+    browser.key(direction)
+    browser.key(direction)
     page.wait_rows(lambda r: well_piece_columns(r) and min(well_piece_columns(r)) == before + delta,
                    "the piece to move two columns " + direction, timeout=5)
     if shot:
         shot("web-game.png")
-    cdp.press(browser, "Escape")
+    browser.key("Escape")
     page.wait_rows(lambda r: ">" in r[22], "the name field", timeout=30)
 
 
@@ -253,162 +269,253 @@ def linux_ending(sim, pictures, table_text):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
-    web, pictures = sys.argv[1], sys.argv[2]
-    shots = sys.argv[3] if len(sys.argv) > 3 else None
-    sim = sys.argv[4] if len(sys.argv) > 4 else None
+# ---- The steps ---------------------------------------------------------------------
+
+STEPS = []
+
+
+def step(text, engines=driver.ENGINES, allow=None):
+    """Registers the function below as the next step of the test, run in the
+    engines named.  `allow`: a pattern of console errors the step provokes
+    on purpose."""
+    def register(function):
+        STEPS.append((text, engines, allow, function))
+        return function
+    return register
+
+
+class Run:
+    """What a step works with: `browser` (a driver.Driver), `page` (a Page
+    on the served folder), `server`, `pictures`, `sim`, and shot(name)."""
+
+    def __init__(self, browser, server, pictures, shots, sim):
+        self.browser = browser
+        self.server = server
+        self.page = Page(browser, server.url)
+        self.pictures = pictures
+        self.shots = shots
+        self.sim = sim
+
+    def shot(self, name):
+        if self.shots:
+            self.browser.screenshot(os.path.join(self.shots, name))
+
+
+@step("the start screen asks for a gesture")
+def start_screen(t):
+    t.page.load()
+    assert t.browser.evaluate("document.getElementById('start-text').textContent") == \
+        "press a key or click to start"
+
+
+# Headless Firefox denies every request for full screen ("Fullscreen request
+# denied"), a click or not.
+@step("the full-screen button fills the screen and gives it back", engines=("chromium",))
+def full_screen(t):
+    page, browser = t.page, t.browser
+    window = page.viewport()
+    page.click_button("fullscreen")
+    browser.wait_for("!!document.fullscreenElement", timeout=5, what="full screen")
+    # The headless screen is smaller than the window: the page is laid out
+    # again after the switch, and a click aimed at the button's old place
+    # would miss it.
+    page.settled(lambda viewport: viewport != window, "the full-screen layout")
+    assert page.state() == "waiting", "the button started the game"
+    page.click_button("fullscreen")
+    browser.wait_for("!document.fullscreenElement", timeout=5, what="the end of full screen")
+    page.settled(lambda viewport: viewport == window, "the window's layout again")
+
+
+@step("a key starts the program; the title matches the title picture")
+def title(t):
+    t.page.store_table(OPEN_TABLE)
+    t.page.load()
+    t.page.start()
+    time.sleep(0.5)  # the title's tones; the picture is already whole
+    check_title(t.page, t.pictures)
+    t.shot("web-title.png")
+
+
+# Firefox on a machine without a sound device (a CI runner) never starts its
+# audio context; the step where sound cannot start covers that in both.
+@step("the title's tones go to Web Audio, and the scheduler rests after them", engines=("chromium",))
+def title_tones(t):
+    t.browser.wait_for("zymoltPage.audio().blocks > 0", what="sound blocks")
+    t.browser.wait_for("!zymoltPage.audio().running", timeout=10, what="the audio scheduler to rest")
+
+
+@step("Ctrl-C at the menu is held by the break guard")
+def break_guard(t):
+    t.browser.key("c", modifiers=("Control",))
+    time.sleep(0.3)
+    assert t.page.state() == "running", t.page.state()
+
+
+@step("a short game: the piece moves with the arrow keys; Esc ends it and a new "
+      "high score asks for a name that is kept in IndexedDB")
+def game(t):
+    play_to_name_entry(t.page, t.shot)
+    t.browser.type_text(NAME)
+    t.browser.key("Enter")
+    deadline = time.time() + 20
+    while NAME not in (t.page.stored_table() or ""):
+        assert time.time() < deadline, "the table was not written to IndexedDB"
+        time.sleep(0.2)
+
+
+@step("after a reload the name is in the high-score table")
+def reload_keeps_name(t):
+    t.page.load()
+    t.page.start()
+    t.browser.type_text("2")
+    t.page.wait_rows(lambda r: any(NAME in line for line in r), "the name on the high-score screen")
+    t.shot("web-scores.png")
+    t.browser.key("Enter")
+    time.sleep(0.5)
+
+
+@step("3 quits: the closing text and a button to play again")
+def quit_(t):
+    browser, page = t.browser, t.page
+    browser.type_text("3")
+    browser.wait_for("zymoltPage.state() === 'ended'", what="the end of the program")
+    with open(os.path.join(t.pictures, "ZYMOLT.DA6"), "rb") as f:
+        first_line = f.read().decode("cp437").split("\r\n")[0].strip()
+    final = browser.evaluate("document.getElementById('final-text').textContent")
+    assert first_line in final, "closing text %r not in %r" % (first_line, final)
+    assert page.rows()[0].strip() == final.split("\n")[0].strip()
+    assert browser.evaluate("!document.getElementById('again').hidden")
+    assert "has ended" in page.message(), page.message()
+    t.shot("web-ended.png")
+
+
+@step("play again starts a fresh game")
+def play_again(t):
+    t.page.click_button("again")
+    t.browser.wait_for("zymoltPage.state() === 'running'", what="the new game")
+    t.page.skip_to_title()
+    check_title(t.page, t.pictures)
+
+
+@step("a save the browser refuses to store is reported on the page")
+def refused_save(t):
+    browser, page = t.browser, t.page
+    refuse = browser.add_init_script(
+        "IDBObjectStore.prototype.put = function () {"
+        " throw new DOMException('the test refuses to store', 'QuotaExceededError'); };")
+    page.load()
+    page.start()
+    play_to_name_entry(page, None)
+    browser.type_text("REFUSED")
+    browser.key("Enter")
+    browser.wait_for("document.getElementById('message').textContent.indexOf('could not be saved') >= 0",
+                     what="the page to report the failed save")
+    browser.remove_init_script(refuse)
+    page.load()  # a page that stores again
+
+
+@step("a damaged table in IndexedDB ends the program as a damaged file does")
+def damaged_table(t):
+    browser, page = t.browser, t.page
+    page.store_table(DAMAGED_TABLE)
+    page.load()
+    page.start()
+    browser.type_text("2")
+    browser.wait_for("zymoltPage.state() === 'ended'", what="the end of the program")
+    final = browser.evaluate("document.getElementById('final-text').textContent")
+    assert "Input past end of file" in final, final
+    assert "status 1" in page.message(), page.message()
+    if t.sim:
+        status, linux = linux_ending(t.sim, t.pictures, DAMAGED_TABLE)
+        assert status == 1, status
+        assert final == linux, "the browser ends on %r, Linux on %r" % (final, linux)
+
+
+@step("Ctrl-C before the break guard stops the program at once")
+def early_break(t):
+    browser, page = t.browser, t.page
+    page.load()
+    browser.key("Enter")
+    browser.wait_for("zymoltPage.state() === 'running'", what="the program to run")
+    browser.key("c", modifiers=("Control",))
+    browser.wait_for("zymoltPage.state() === 'ended'", timeout=5, what="the program to stop")
+    assert "stopped with Ctrl-C" in page.message(), page.message()
+
+
+@step("without IndexedDB the game runs and says scores are not kept")
+def without_indexeddb(t):
+    hide = t.browser.add_init_script("Object.defineProperty(window, 'indexedDB', {value: undefined});")
+    t.page.load()
+    assert "high scores will not be kept" in t.page.message(), t.page.message()
+    t.page.start()
+    check_title(t.page, t.pictures)
+    t.browser.remove_init_script(hide)
+
+
+@step("without WebAssembly the page says so")
+def without_webassembly(t):
+    hide = t.browser.add_init_script("delete window.WebAssembly;")
+    t.browser.navigate(t.server.url)
+    t.browser.wait_for("document.readyState === 'complete'")
+    assert "cannot run WebAssembly" in t.page.message(), t.page.message()
+    assert t.browser.evaluate("document.getElementById('start').hidden")
+    t.browser.remove_init_script(hide)
+
+
+@step("every file the page asked for was there")
+def files_found(t):
+    assert not t.server.failed(), "not found: %s" % t.server.failed()
+
+
+# ---- Running them ------------------------------------------------------------------
+
+def run_engine(engine, web, pictures, shots, sim):
+    """Every step in one engine; True when all passed."""
+    print("== %s" % engine, flush=True)
     if shots:
+        shots = os.path.join(shots, engine)
         os.makedirs(shots, exist_ok=True)
-
-    def shot(name):
-        if shots:
-            browser.screenshot(os.path.join(shots, name))
-
-    server = cdp.Server(web)
-    browser = cdp.Browser(width=960, height=760)
-    page = Page(browser, server.url)
-    steps = []
-
-    def step(text):
-        steps.append(text)
-        print("--", text, flush=True)
-
+    server = driver.Server(web)
+    browser = driver.open_browser(engine, width=960, height=760)
+    run = Run(browser, server, pictures, shots, sim)
+    taken = 0
+    text = "starting"
     try:
-        step("the start screen asks for a gesture")
-        page.load()
-        assert browser.evaluate("document.getElementById('start-text').textContent") == \
-            "press a key or click to start"
-
-        step("the full-screen button fills the screen and gives it back")
-        window = page.viewport()
-        page.click_button("fullscreen")
-        browser.wait_for("!!document.fullscreenElement", timeout=5, what="full screen")
-        # The headless screen is smaller than the window: the page is laid out
-        # again after the switch, and a click aimed at the button's old place
-        # would miss it.
-        page.settled(lambda viewport: viewport != window, "the full-screen layout")
-        assert page.state() == "waiting", "the button started the game"
-        page.click_button("fullscreen")
-        browser.wait_for("!document.fullscreenElement", timeout=5, what="the end of full screen")
-        page.settled(lambda viewport: viewport == window, "the window's layout again")
-
-        page.store_table(OPEN_TABLE)
-        page.load()
-
-        step("a key starts the program; the title matches the title picture")
-        page.start()
-        time.sleep(0.5)  # the title's tones; the picture is already whole
-        check_title(page, pictures)
-        shot("web-title.png")
-
-        step("the title's tones go to Web Audio, and the scheduler rests after them")
-        browser.wait_for("zymoltPage.audio().blocks > 0", what="sound blocks")
-        browser.wait_for("!zymoltPage.audio().running", timeout=10, what="the audio scheduler to rest")
-
-        step("Ctrl-C at the menu is held by the break guard")
-        browser.key("c", "KeyC", None, 67, modifiers=2)
-        time.sleep(0.3)
-        assert page.state() == "running", page.state()
-
-        step("a short game: the piece moves with the arrow keys; Esc ends it and a new "
-             "high score asks for a name")
-        play_to_name_entry(page, shot)
-        browser.type_text(NAME)
-        cdp.press(browser, "Enter")
-        deadline = time.time() + 20
-        while NAME not in (page.stored_table() or ""):
-            assert time.time() < deadline, "the table was not written to IndexedDB"
-            time.sleep(0.2)
-
-        step("after a reload the name is in the high-score table")
-        page.load()
-        page.start()
-        browser.type_text("2")
-        page.wait_rows(lambda r: any(NAME in line for line in r), "the name on the high-score screen")
-        shot("web-scores.png")
-        cdp.press(browser, "Enter")
-        time.sleep(0.5)
-
-        step("3 quits: the closing text and a button to play again")
-        browser.type_text("3")
-        browser.wait_for("zymoltPage.state() === 'ended'", what="the end of the program")
-        with open(os.path.join(pictures, "ZYMOLT.DA6"), "rb") as f:
-            first_line = f.read().decode("cp437").split("\r\n")[0].strip()
-        final = browser.evaluate("document.getElementById('final-text').textContent")
-        assert first_line in final, "closing text %r not in %r" % (first_line, final)
-        assert page.rows()[0].strip() == final.split("\n")[0].strip()
-        assert browser.evaluate("!document.getElementById('again').hidden")
-        assert "has ended" in page.message(), page.message()
-        shot("web-ended.png")
-
-        step("play again starts a fresh game")
-        page.click_button("again")
-        browser.wait_for("zymoltPage.state() === 'running'", what="the new game")
-        deadline = time.time() + 30
-        while not page.title_showing():
-            assert time.time() < deadline, "no title in the new game"
-            cdp.press(browser, "Enter")
-            time.sleep(0.3)
-        check_title(page, pictures)
-
-        step("a save the browser refuses to store is reported on the page")
-        refuse = browser.send("Page.addScriptToEvaluateOnNewDocument", source=(
-            "IDBObjectStore.prototype.put = function () {"
-            " throw new DOMException('the test refuses to store', 'QuotaExceededError'); };"))
-        page.load()
-        page.start()
-        play_to_name_entry(page, None)
-        browser.type_text("REFUSED")
-        cdp.press(browser, "Enter")
-        browser.wait_for("document.getElementById('message').textContent.indexOf('could not be saved') >= 0",
-                         what="the page to report the failed save")
-        browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=refuse["identifier"])
-        page.load()  # a page that stores again
-
-        step("a damaged table in IndexedDB ends the program as a damaged file does")
-        page.store_table(DAMAGED_TABLE)
-        page.load()
-        page.start()
-        browser.type_text("2")
-        browser.wait_for("zymoltPage.state() === 'ended'", what="the end of the program")
-        final = browser.evaluate("document.getElementById('final-text').textContent")
-        assert "Input past end of file" in final, final
-        assert "status 1" in page.message(), page.message()
-        if sim:
-            status, linux = linux_ending(sim, pictures, DAMAGED_TABLE)
-            assert status == 1, status
-            assert final == linux, "the browser ends on %r, Linux on %r" % (final, linux)
-
-        step("Ctrl-C before the break guard stops the program at once")
-        page.load()
-        cdp.press(browser, "Enter")
-        browser.wait_for("zymoltPage.state() === 'running'", what="the program to run")
-        browser.key("c", "KeyC", None, 67, modifiers=2)
-        browser.wait_for("zymoltPage.state() === 'ended'", timeout=5, what="the program to stop")
-        assert "stopped with Ctrl-C" in page.message(), page.message()
-
-        step("without IndexedDB the game runs and says scores are not kept")
-        browser.send("Page.addScriptToEvaluateOnNewDocument",
-                      source="Object.defineProperty(window, 'indexedDB', {value: undefined});")
-        page.load()
-        assert "high scores will not be kept" in page.message(), page.message()
-        page.start()
-        check_title(page, pictures)
-
-        step("without WebAssembly the page says so")
-        browser.send("Page.addScriptToEvaluateOnNewDocument", source="delete window.WebAssembly;")
-        browser.navigate(server.url)
-        browser.wait_for("document.readyState === 'complete'")
-        assert "cannot run WebAssembly" in page.message(), page.message()
-        assert browser.evaluate("document.getElementById('start').hidden")
+        for text, engines, allow, function in STEPS:
+            if engine not in engines:
+                continue
+            print("--", text, flush=True)
+            seen = len(browser.errors())
+            function(run)
+            taken += 1
+            new = [e for e in browser.errors()[seen:] if not (allow and re.search(allow, e))]
+            assert not new, "the console has errors:\n  " + "\n  ".join(new)
     except Exception:
-        print("FAILED at: " + steps[-1] if steps else "FAILED", file=sys.stderr)
-        print("browser console:\n  " + "\n  ".join(browser.console[-30:]), file=sys.stderr)
-        raise
+        traceback.print_exc()
+        print("%s FAILED at: %s" % (engine, text), file=sys.stderr)
+        print("browser console:\n  " + "\n  ".join("%s: %s" % e for e in browser.console[-30:]),
+              file=sys.stderr)
+        return False
     finally:
         browser.close()
         server.close()
-    print("browser test passed (%d steps)" % len(steps))
+    print("%s: browser test passed (%d steps)" % (engine, taken), flush=True)
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--engine", action="append", choices=driver.ENGINES,
+                        help="run in this engine only (may be given twice; default: every engine)")
+    parser.add_argument("web")
+    parser.add_argument("pictures")
+    parser.add_argument("shots", nargs="?")
+    parser.add_argument("sim", nargs="?")
+    args = parser.parse_args()
+    results = [run_engine(engine, args.web, args.pictures, args.shots, args.sim)
+               for engine in args.engine or driver.ENGINES]
+    if not all(results):
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -1,22 +1,18 @@
-"""A headless Chromium driven through the DevTools protocol, and a static
-file server on 127.0.0.1: what the browser test and the figures script share.
-
-Uses Debian's chromium and python3-websocket; nothing is downloaded."""
+"""The browser driver for Chromium: Debian's chromium, headless, driven
+through the DevTools protocol (see driver.py)."""
 
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
-import socketserver
 import subprocess
 import tempfile
-import threading
 import time
 import urllib.request
 
 import websocket
+
+from driver import Driver
 
 CHROMIUM_FLAGS = [
     "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -24,28 +20,14 @@ CHROMIUM_FLAGS = [
     "--no-default-browser-check", "--mute-audio", "--remote-debugging-port=0",
 ]
 
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
-
-
-class Server:
-    """Serves `folder` on 127.0.0.1 at a free port, as python3 -m http.server does."""
-
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
-        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", 0), handler)
-        self.httpd.daemon_threads = True
-        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-
-    def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+# Named keys: DOM key, code, Windows key code, the text the key types.
+NAMED_KEYS = {
+    "Enter": ("Enter", 13, "\r"), "Escape": ("Escape", 27, None),
+    "Backspace": ("Backspace", 8, None), "Tab": ("Tab", 9, None),
+    "ArrowLeft": ("ArrowLeft", 37, None), "ArrowUp": ("ArrowUp", 38, None),
+    "ArrowRight": ("ArrowRight", 39, None), "ArrowDown": ("ArrowDown", 40, None),
+}
+MODIFIER_BITS = {"Alt": 1, "Control": 2, "Meta": 4, "Shift": 8}
 
 
 def find_chromium():
@@ -56,10 +38,13 @@ def find_chromium():
     raise SystemExit("no Chromium found (Debian: apt-get install chromium)")
 
 
-class Browser:
+class Chromium(Driver):
     """One headless Chromium with a fresh profile, one page."""
 
+    engine = "chromium"
+
     def __init__(self, width=1024, height=768, extra_flags=()):
+        super().__init__()
         self.profile = tempfile.mkdtemp(prefix="zymolt-chromium-")
         self.process = subprocess.Popen(
             [find_chromium(), *CHROMIUM_FLAGS, "--user-data-dir=" + self.profile,
@@ -81,11 +66,12 @@ class Browser:
             time.sleep(0.05)
         self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60)
         self.next_id = 0
-        self.console = []
+        self.loaded = False
         self.send("Page.enable")
         self.send("Runtime.enable")
 
     def send(self, method, **params):
+        """One DevTools command; its result."""
         self.next_id += 1
         self.ws.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
         while True:
@@ -97,56 +83,59 @@ class Browser:
             self._event(message)
 
     def _event(self, message):
-        if message.get("method") == "Runtime.consoleAPICalled":
-            args = message["params"]["args"]
-            self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
-        elif message.get("method") == "Runtime.exceptionThrown":
+        method = message.get("method")
+        if method == "Runtime.consoleAPICalled":
+            params = message["params"]
+            level = {"warning": "warn"}.get(params["type"], params["type"])
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            self.console.append((level if level in ("error", "warn", "info", "debug") else "log", text))
+        elif method == "Runtime.exceptionThrown":
             details = message["params"]["exceptionDetails"]
-            self.console.append("exception: " + json.dumps(details.get("exception", details))[:500])
+            self.console.append(("error", "exception: " + json.dumps(details.get("exception", details))[:500]))
+        elif method == "Page.loadEventFired":
+            self.loaded = True
 
-    def evaluate(self, expression):
-        """The value of a JavaScript expression (a promise is awaited)."""
-        result = self.send("Runtime.evaluate", expression=expression, awaitPromise=True,
-                           returnByValue=True)
+    def navigate(self, url):
+        self.loaded = False
+        self.send("Page.navigate", url=url)
+        deadline = time.time() + 30
+        while not self.loaded:
+            if time.time() > deadline:
+                raise AssertionError("%s did not load" % url)
+            self.send("Runtime.evaluate", expression="0")  # reads the events that came meanwhile
+            time.sleep(0.05)
+
+    def add_init_script(self, source):
+        return self.send("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+
+    def remove_init_script(self, handle):
+        self.send("Page.removeScriptToEvaluateOnNewDocument", identifier=handle)
+
+    def evaluate_json(self, expression):
+        result = self.send("Runtime.evaluate", awaitPromise=True, returnByValue=True,
+                           expression="(async () => JSON.stringify(await (%s)))()" % expression)
         if "exceptionDetails" in result:
             raise RuntimeError("%s: %s" % (expression[:80], result["exceptionDetails"]))
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout=30, what=None):
-        deadline = time.time() + timeout
-        while True:
-            value = self.evaluate(expression)
-            if value:
-                return value
-            if time.time() > deadline:
-                raise AssertionError("timed out waiting for " + (what or expression))
-            time.sleep(0.1)
-
-    def navigate(self, url):
-        self.send("Page.navigate", url=url)
-
-    def reload(self):
-        self.send("Page.reload", ignoreCache=False)
-
-    def key(self, key, code=None, text=None, key_code=0, modifiers=0):
-        """A real key press: keyDown (with its text for a printable key), then keyUp."""
-        down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code or key,
-                "windowsVirtualKeyCode": key_code, "modifiers": modifiers}
+    def key(self, key, modifiers=()):
+        bits = sum(MODIFIER_BITS[m] for m in modifiers)
+        if key in NAMED_KEYS:
+            code, key_code, text = NAMED_KEYS[key]
+        else:
+            text = key
+            code = ("Key" + key.upper() if key.isalpha() else
+                    "Digit" + key if key.isdigit() else "")
+            key_code = ord(key.upper())
+        if bits & ~MODIFIER_BITS["Shift"]:
+            text = None  # a shortcut types nothing
+        down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
+                "windowsVirtualKeyCode": key_code, "modifiers": bits}
         if text:
             down["text"] = text
         self.send("Input.dispatchKeyEvent", **down)
-        self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code or key,
-                  windowsVirtualKeyCode=key_code, modifiers=modifiers)
-
-    def type_text(self, text):
-        for ch in text:
-            if ch.isalpha():
-                code = "Key" + ch.upper()
-            elif ch.isdigit():
-                code = "Digit" + ch
-            else:
-                code = ""
-            self.key(ch, code, ch, ord(ch.upper()))
+        self.send("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
+                  windowsVirtualKeyCode=key_code, modifiers=bits)
 
     def click(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):
@@ -170,16 +159,3 @@ class Browser:
                 self.process.kill()
                 self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
-
-
-# Named keys as the tests press them: DOM key, code, Windows key code.
-KEYS = {
-    "Enter": ("Enter", "Enter", 13), "Escape": ("Escape", "Escape", 27),
-    "Left": ("ArrowLeft", "ArrowLeft", 37), "Up": ("ArrowUp", "ArrowUp", 38),
-    "Right": ("ArrowRight", "ArrowRight", 39), "Down": ("ArrowDown", "ArrowDown", 40),
-}
-
-
-def press(browser, name):
-    key, code, key_code = KEYS[name]
-    browser.key(key, code, "\r" if name == "Enter" else None, key_code)
