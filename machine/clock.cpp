@@ -1,4 +1,4 @@
-// The tick clock and the timed waits.  The count is the tick count of the time
+// The tick clock, the time of day and the timed waits.  The count is the tick count of the time
 // of day at start plus the ticks the host has seen pass since; it counts on
 // past midnight instead of restarting at 0, so no wait or game period that
 // spans midnight can stall.
@@ -10,6 +10,11 @@
 #include "machine/internal.h"
 #include "machine/lowlevel.h"
 #include "machine/services_state.h"
+
+float SecondsSinceMidnight() {
+    const double seconds = StartSecondsOfDay() + CurrentHost().Now() / TicksPerSecond;
+    return static_cast<float>(std::fmod(seconds, 86400.0));
+}
 
 void WaitForNextTick() {
     Host& host = CurrentHost();

@@ -1,5 +1,6 @@
-// State shared between the machine layer's own service files (clock, text
-// files, break guard).  Nothing outside machine/ includes this.
+// State shared between the machine layer's own service files (the start,
+// keyboard, sound, random numbers, clock, command line, text files, break
+// guard).  Nothing outside machine/ includes this.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,16 @@
 
 // The tick count at the moment MachineStart ran.
 int32_t StartTickCount();
+// The time of day, in seconds, that the host gave MachineStart.
+double StartSecondsOfDay();
+
+// MachineStart's resets of each part of the machine: an empty key queue, no
+// tones on the timeline, the generator at its default seed (or the forced
+// one), and the program's arguments.
+void ResetKeyQueue();
+void ResetToneTimeline();
+void ResetRandom();
+void SetCommandTail(const std::string& tail);
 
 // The oldest waiting key press, removed from the queue, or "" when none
 // waits.  Unlike PollKey it never lets the host rest.
