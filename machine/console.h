@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "machine/keynames.h"
+
 // ---- Screen and text -------------------------------------------------------
 
 // Mode 0 (80 x 25 text), 13 (320 x 200, 256 colours, 40 x 25 text grid) or
@@ -40,11 +42,8 @@ void SetLogicalWindow(float right, float bottom);
 
 // ---- Keyboard --------------------------------------------------------------
 
-// Scan codes of the extended keys the program tests.
-constexpr int ScanUp = 72;
-constexpr int ScanDown = 80;
-constexpr int ScanLeft = 75;
-constexpr int ScanRight = 77;
+// The scan codes of the extended keys (ScanUp, ScanDown, ScanLeft, ScanRight
+// are the ones the program tests) and the key texts: machine/keynames.h.
 
 // The oldest waiting key press, removed from the queue: "" when none waits,
 // one character for an ordinary key, character 0 and the scan code for an

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/layout.h"
 #include "machine/console.h"
+#include "machine/keynames.h"
 #include "machine/sim_controls.h"
 #include "machine/vga.h"
 #include "tables/tables.h"
@@ -18,10 +19,10 @@
 
 // The texts of the arrow keys as the keyboard delivers them: character 0,
 // then the scan code.
-inline const std::string Up = std::string(1, '\0') + static_cast<char>(ScanUp);
-inline const std::string Down = std::string(1, '\0') + static_cast<char>(ScanDown);
-inline const std::string Left = std::string(1, '\0') + static_cast<char>(ScanLeft);
-inline const std::string Right = std::string(1, '\0') + static_cast<char>(ScanRight);
+inline const std::string Up = NamedKeyText(NamedKey::Up);
+inline const std::string Down = NamedKeyText(NamedKey::Down);
+inline const std::string Left = NamedKeyText(NamedKey::Left);
+inline const std::string Right = NamedKeyText(NamedKey::Right);
 
 inline std::string DeliveredPieceSet() {
     return DeliveredDataFile("PIECE.DAT");

@@ -1,10 +1,13 @@
 // What a host with a real keyboard makes of a key: the key texts that PollKey
 // hands out (one character, or character 0 followed by the PC scan code), the
-// host's own keys and the break keys.  Shared by the window host and the
+// host's own keys and the break keys.  The named keys, their scan codes and
+// key texts come from machine/keynames.h.  Shared by the window host and the
 // browser host, which differ only in how their platform names a key.
 #pragma once
 
 #include <string>
+
+#include "machine/keynames.h"
 
 enum class KeyAction {
     None,              // nothing: the key means nothing here (or comes another way)
@@ -17,40 +20,6 @@ struct KeyResult {
     KeyAction action = KeyAction::None;
     std::string text;
 };
-
-// The keys with a key text of their own, apart from the printable characters.
-enum class NamedKey {
-    Enter,
-    Escape,
-    Backspace,
-    Tab,
-    Up,
-    Down,
-    Left,
-    Right,
-    Home,
-    End,
-    PageUp,
-    PageDown,
-    Insert,
-    Delete,
-    F1,
-    F2,
-    F3,
-    F4,
-    F5,
-    F6,
-    F7,
-    F8,
-    F9,
-    F10,
-    F11,
-    F12,
-};
-
-// The key text of a named key: a control character for Enter, Esc, Backspace
-// and Tab, the extended key (character 0, scan code) for the others.
-std::string NamedKeyText(NamedKey key);
 
 // Queues the key text of a named key.
 inline KeyResult QueueNamedKey(NamedKey key) {
@@ -68,8 +37,3 @@ inline KeyResult BreakKey(bool breakGuardInstalled) {
 // press.  Characters that code page 437 lacks and control characters are left
 // out; so is text that is not UTF-8.
 std::string TextInputToKeys(const std::string& utf8);
-
-// The extended key text of a PC scan code: character 0, then the code.
-inline std::string ExtendedKey(int scanCode) {
-    return std::string(1, '\0') + static_cast<char>(scanCode);
-}

@@ -5,29 +5,9 @@
 #include <cstdlib>
 
 #include "machine/cp437.h"
+#include "machine/keynames.h"
 
 namespace {
-
-struct NamedKey {
-    const char* name;
-    const char* text;
-    size_t length;  // the text may start with character 0
-};
-
-// clang-format off
-const NamedKey NamedKeys[] = {
-    {"Esc", "\x1b", 1},         {"Enter", "\r", 1},        {"Backspace", "\x08", 1},
-    {"Tab", "\t", 1},           {"Space", " ", 1},
-    {"Up", "\0\x48", 2},        {"Down", "\0\x50", 2},     {"Left", "\0\x4b", 2},
-    {"Right", "\0\x4d", 2},     {"Home", "\0\x47", 2},     {"End", "\0\x4f", 2},
-    {"PgUp", "\0\x49", 2},      {"PgDn", "\0\x51", 2},     {"Ins", "\0\x52", 2},
-    {"Del", "\0\x53", 2},
-    {"F1", "\0\x3b", 2},        {"F2", "\0\x3c", 2},       {"F3", "\0\x3d", 2},
-    {"F4", "\0\x3e", 2},        {"F5", "\0\x3f", 2},       {"F6", "\0\x40", 2},
-    {"F7", "\0\x41", 2},        {"F8", "\0\x42", 2},       {"F9", "\0\x43", 2},
-    {"F10", "\0\x44", 2},       {"F11", "\0\x85", 2},      {"F12", "\0\x86", 2},
-};
-// clang-format on
 
 bool SameNameIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;
@@ -75,13 +55,15 @@ bool KeyTextFromName(const std::string& name, std::string& keyText) {
         keyText = cp437;
         return true;
     }
-    for (const NamedKey& key : NamedKeys) {
-        if (SameNameIgnoringCase(name, key.name)) {
-            keyText.assign(key.text, key.length);
-            return true;
-        }
+    // The space bar has a name too: a blank cannot stand in a script line.
+    if (SameNameIgnoringCase(name, "Space")) {
+        keyText = " ";
+        return true;
     }
-    return false;
+    NamedKey key{};
+    if (!NamedKeyFromName(name, key)) return false;
+    keyText = NamedKeyText(key);
+    return true;
 }
 
 LineResult ParseScriptLine(const std::string& rawLine, ScriptEvent& event, std::string& error) {
