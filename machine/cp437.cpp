@@ -124,6 +124,13 @@ bool Utf8ToCp437(const std::string& utf8, std::string& cp437) {
     return true;
 }
 
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
 std::string FinalTextScreen(const Vga& v) {
     std::string screen;
     size_t keep = 0;  // length of the screen up to the last non-empty row

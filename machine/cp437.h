@@ -3,6 +3,7 @@
 // character grids in JSON, terminal output).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct Vga;
@@ -23,6 +24,12 @@ std::string Cp437ToUtf8(const std::string& text);
 // code whose symbol it is.  False for text that is not UTF-8 or holds a
 // character code page 437 does not have.
 bool Utf8ToCp437(const std::string& utf8, std::string& cp437);
+
+// The length of the UTF-8 sequence that starts with `lead`, as its lead byte
+// tells it: 1 for ASCII and for a byte that cannot lead (which a conversion
+// then refuses on its own), 2, 3 or 4 otherwise.  For splitting typed text
+// into characters before converting each.
+size_t Utf8SequenceLength(unsigned char lead);
 
 // The 25 rows of the text screen in UTF-8: each row with its trailing spaces
 // trimmed and followed by '\n', trailing empty rows dropped (a blank screen

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "machine/cp437.h"
+
 namespace {
 
 struct NamedDomKey {
@@ -53,9 +55,7 @@ std::optional<NamedDomKey> FindNamedKey(const std::string& key) {
 // words such as "Shift" or "Dead").
 bool IsOneCharacter(const std::string& key) {
     if (key.empty()) return false;
-    const auto lead = static_cast<unsigned char>(key[0]);
-    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return key.size() == length;
+    return key.size() == Utf8SequenceLength(static_cast<unsigned char>(key[0]));
 }
 
 DomKeyResult Taken(KeyResult result) {
