@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "hosts/common/run.h"
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/presenter.h"
 #include "hosts/sdl/real_host.h"
@@ -342,13 +343,7 @@ int main(int argc, char** argv) {
     const std::string tail = JoinArguments(argc, argv);
     const double secondsOfDay = SecondsOfDayNow();
     std::thread program([&] {
-        int status = 1;
-        try {
-            status = RunZymolt(host, secondsOfDay, tail);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "zymolt: %s\n", e.what());
-        }
-        programStatus.store(status);
+        programStatus.store(RunToEnd(host, secondsOfDay, tail));
         programEnded.store(true);
         // Wakes the window's thread.
         SDL_Event ended{};
@@ -365,11 +360,7 @@ int main(int argc, char** argv) {
         // until the player dismisses it.
         CloseSpeaker();
         timeline.reset();
-        if (vga.mode == 0) {
-            const std::string text = FinalTextScreen(vga);
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            std::fflush(stdout);
-        }
+        PrintFinalText();
         view.ShowUntilDismissed();
     }
     if (hostLog) std::fclose(hostLog);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "hosts/common/run.h"
 #include "hosts/sim/script.h"
 #include "hosts/sim/snapshot.h"
 #include "hosts/sim/virtual_host.h"
@@ -318,7 +319,7 @@ int SimMain(int argc, char** argv) {
     int status = 0;
     if (options.maxSeconds > 0) StartTimeLimit(options.maxSeconds);
     try {
-        status = RunZymolt(host, options.startSecondsOfDay, tail);
+        status = RunToEnd(host, options.startSecondsOfDay, tail);
     } catch (const RunnerFailure& failure) {
         std::fprintf(stderr, "zymolt-sim: %s\n", failure.message.c_str());
         status = SimUsageStatus;
@@ -331,10 +332,6 @@ int SimMain(int argc, char** argv) {
         std::fprintf(stderr, "zymolt-sim: %s\n", error.c_str());
         status = SimUsageStatus;
     }
-    if (vga.mode == 0) {
-        const std::string screen = FinalTextScreen(vga);
-        std::fwrite(screen.data(), 1, screen.size(), stdout);
-    }
-    std::fflush(stdout);
+    PrintFinalText();
     return status;
 }

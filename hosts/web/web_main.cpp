@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/run.h"
 #include "hosts/common/synth.h"
 #include "hosts/web/dom_keys.h"
 #include "machine/cp437.h"
@@ -214,15 +215,10 @@ int main() {
     static WebHost web;
     host = &web;
     web.OpenSpeaker();
-    int status = 1;
-    try {
-        status = RunZymolt(web, ZymoltSecondsOfDay(), "");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zymolt: %s\n", e.what());
-    }
+    const int status = RunToEnd(web, ZymoltSecondsOfDay(), "");
     web.Present();
     ZymoltKeepFiles();
-    const std::string text = vga.mode == 0 ? FinalTextScreen(vga) : std::string();
+    const std::string text = FinalText();
     ZymoltEnded(status, text.c_str());
     return status;
 }
