@@ -182,6 +182,35 @@ TEST(SimOptionsTest, BadOptionsAreRejected) {
     }
 }
 
+// The guide (docs/zymolt-sim.md) shows the synopsis as --help prints it and
+// has a row for every option, in the list's order.
+TEST(SimOptionsTest, TheGuideListsEveryOption) {
+    std::ifstream in(std::string(ZYMOLT_SOURCE_DIR) + "/docs/zymolt-sim.md");
+    ASSERT_TRUE(in);
+    std::stringstream guide;
+    guide << in.rdbuf();
+
+    std::string synopsis;
+    std::istringstream lines(SimSynopsis());
+    for (std::string line; std::getline(lines, line);) synopsis += "    " + line + "\n";
+    EXPECT_NE(guide.str().find(synopsis), std::string::npos)
+        << "docs/zymolt-sim.md should show the synopsis as:\n"
+        << synopsis;
+
+    std::vector<std::string> rows, expected;
+    std::istringstream guideLines(guide.str());
+    for (std::string line; std::getline(guideLines, line);) {
+        if (line.rfind("| `--", 0) == 0) rows.push_back(line.substr(0, line.find("` |") + 1));
+    }
+    for (size_t i = 0; i < SimOptionCount; ++i) {
+        const SimOptionInfo& option = SimOptionList[i];
+        std::string row = "| `" + std::string(option.name);
+        if (option.value != nullptr) row += " " + std::string(option.value);
+        expected.push_back(row + "`");
+    }
+    EXPECT_EQ(rows, expected);
+}
+
 TEST(SimOptionsTest, StartTimes) {
     double s = 0;
     ASSERT_TRUE(ParseStartTime("00:00:00", s));

@@ -2,6 +2,7 @@
 // virtual host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,24 @@ struct SimOptions {
     std::vector<std::string> tail;
     bool help = false;
 };
+
+// One option of zymolt-sim: its name, the word for its value in the usage
+// text (none for an option without a value) and its explanation there.
+struct SimOptionInfo {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+// Every option, in the order of the usage text.
+extern const SimOptionInfo SimOptionList[];
+extern const size_t SimOptionCount;
+// The option of that name ("--dir"), or nullptr.
+const SimOptionInfo* FindSimOption(const std::string& name);
+
+// The usage text (--help): the synopsis, then every option with its
+// explanation.  The synopsis alone is its first lines.
+std::string SimSynopsis();
+std::string SimUsage();
 
 // Reads the arguments after the program name.  False with `error` set when
 // they are wrong.
