@@ -24,14 +24,15 @@ fi
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 if [ ! -f "$NATIVE_BUILD/CMakeCache.txt" ]; then
-    cmake -S . -B "$NATIVE_BUILD" -G Ninja >/dev/null
+    cmake --preset dev -B "$NATIVE_BUILD" >/dev/null
 fi
 cmake --build "$NATIVE_BUILD" --target game_folder icon
 GAME_DIR=$(cd "$NATIVE_BUILD/game" && pwd)
 ICON_DIR=$(cd "$NATIVE_BUILD/icons" && pwd)
 
-emcmake cmake -S . -B "$WEB_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DZYMOLT_WERROR=ON -DZYMOLT_WEB_GAME_DIR="$GAME_DIR" -DZYMOLT_WEB_ICON_DIR="$ICON_DIR" >/dev/null
+# The "web" preset (CMakePresets.json), its data from this native build.
+emcmake cmake --preset web -B "$WEB_BUILD" \
+    -DZYMOLT_WEB_GAME_DIR="$GAME_DIR" -DZYMOLT_WEB_ICON_DIR="$ICON_DIR" >/dev/null
 cmake --build "$WEB_BUILD"
 echo "The page is in $WEB_BUILD/web.  Serve it with"
 echo "  python3 -m http.server --bind 127.0.0.1 --directory $WEB_BUILD/web 8000"

@@ -18,8 +18,8 @@ case "$artifacts" in
     /*) ;;
     *) artifacts=$root/$artifacts ;;
 esac
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DZYMOLT_FUZZ=ON -DZYMOLT_SDL=OFF -DZYMOLT_BENCH=OFF >/dev/null
+# The "fuzz" preset (CMakePresets.json): clang, in build-fuzz.
+cmake --preset fuzz >/dev/null
 targets=$(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" --target $targets
 mkdir -p build-fuzz/logs

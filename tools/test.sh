@@ -12,15 +12,17 @@ echo "== formatting (.clang-format)"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== build and tests"
-cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYMOLT_WERROR=ON
+# The presets of CMakePresets.json, each in a folder of its own: "dev" here in
+# build-ci, "play" for the install, "asan", and "fuzz" in tools/fuzz.sh.
+cmake --preset dev -B build-ci
 cmake --build build-ci -j "$JOBS"
 ctest --test-dir build-ci --output-on-failure -j "$JOBS"
 
 echo "== build and install without the tests (neither GoogleTest nor Google Benchmark)"
 # What a player's install needs: the configure must not look for the test
 # libraries, and the install targets alone must build and install.
-cmake -S . -B build-notest -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYMOLT_WERROR=ON \
-    --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+cmake --preset play -B build-notest -DZYMOLT_WERROR=ON \
+    --no-warn-unused-cli -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
 cmake --build build-notest -j "$JOBS" --target zymolt_exe game_folder icon
 rm -rf build-notest/prefix
@@ -37,11 +39,9 @@ else
 fi
 
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZYMOLT_WERROR=ON \
-    -DZYMOLT_SANITIZE=ON -DZYMOLT_SDL=OFF -DZYMOLT_BENCH=OFF
-cmake --build build-asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+cmake --preset asan
+cmake --build --preset asan -j "$JOBS"
+ctest --preset asan -j "$JOBS"
 
 echo "== fuzzing"
 tools/fuzz.sh "${ZYMOLT_FUZZ_SECONDS:-45}"
