@@ -1,16 +1,19 @@
 // The test program's guards against a runaway test, each tried in a child
 // process: it must end within seconds, with the guard's message.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/machine_fixture.h"
 #include "tests/support/test_guards.h"
 
 namespace {
@@ -54,20 +57,129 @@ ChildEnd RunInChild(const std::function<void()>& body) {
 
 }  // namespace
 
+// The limit in force is the test program's own, or a lower one it inherited
+// (here: set by the child before it starts hoarding); the message names it.
 TEST(TestGuards, EndlessAllocationStopsAtTheMemoryLimit) {
     if (!TestMemoryLimited()) GTEST_SKIP() << "no memory limit under the sanitizers";
-    const ChildEnd end = RunInChild([] {
-        // Blocks that are never touched, so that a missing limit costs
-        // address space and no memory; the bound lies well beyond the limit.
-        std::vector<std::unique_ptr<char[]>> hoard;
-        for (long mib = 0; mib < 4 * TestMemoryMiB; ++mib) hoard.emplace_back(new char[1 << 20]);
-        std::fprintf(stderr, "allocated %zu MiB\n", hoard.size());
-    });
-    EXPECT_EQ(end.status, 1) << end.err;
-    EXPECT_NE(end.err.find("TestGuards.EndlessAllocationStopsAtTheMemoryLimit: out of memory"),
-              std::string::npos)
-        << end.err;
-    EXPECT_LT(end.seconds, 10);
+    rlimit inForce{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &inForce), 0);
+    ASSERT_NE(inForce.rlim_cur, RLIM_INFINITY);
+    const struct {
+        const char* label;
+        rlim_t lowerMiB;  // 0: none
+        rlim_t expectedMiB;
+    } cases[] = {
+        {"the limit the test program runs with", 0, inForce.rlim_cur >> 20},
+        {"a lower limit from outside", 700, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const rlim_t lowerMiB = c.lowerMiB;
+        const ChildEnd end = RunInChild([lowerMiB] {
+            if (lowerMiB != 0) {
+                rlimit lower{};
+                getrlimit(RLIMIT_AS, &lower);
+                lower.rlim_cur = lowerMiB << 20;
+                if (setrlimit(RLIMIT_AS, &lower) != 0) std::fprintf(stderr, "no lower limit\n");
+            }
+            // Blocks that are never touched, so that a missing limit costs
+            // address space and no memory; the bound lies well beyond the limit.
+            std::vector<std::unique_ptr<char[]>> hoard;
+            for (long mib = 0; mib < 4 * TestMemoryMiB; ++mib) {
+                hoard.emplace_back(new char[1 << 20]);
+            }
+            std::fprintf(stderr, "allocated %zu MiB\n", hoard.size());
+        });
+        EXPECT_EQ(end.status, 1) << end.err;
+        EXPECT_NE(end.err.find("TestGuards.EndlessAllocationStopsAtTheMemoryLimit: out of memory: "
+                               "the test went past the address-space limit of " +
+                               std::to_string(c.expectedMiB) + " MiB"),
+                  std::string::npos)
+            << end.err;
+        EXPECT_LT(end.seconds, 10);
+    }
+}
+
+// Whether the AddressSanitizer runtime is in the program, found without the
+// compiler's word for it (a weak reference resolves only when it is).
+extern "C" void __asan_init() __attribute__((weak));
+
+// The limits the guards choose when nothing from outside says otherwise, for
+// the kind of build this is: a real test in a plain build needs well under
+// a second, and runs several times slower under the sanitizers.
+TEST(TestGuards, DefaultLimitsFitTheBuild) {
+    const bool sanitized = &__asan_init != nullptr;
+    EXPECT_EQ(TestsSanitized, sanitized);
+
+    EXPECT_EQ(DefaultTestSeconds, sanitized ? 240 : 30);
+    const char* const outside = std::getenv("ZYMOLT_TEST_SECONDS");
+    const std::string saved = outside != nullptr ? outside : "";
+    const struct {
+        const char* value;  // nullptr: not set
+        double seconds;
+    } cases[] = {
+        {nullptr, DefaultTestSeconds},
+        {"5", 5},
+        {"0.5", 0.5},
+        {"0", 0},  // no limit
+        {"", DefaultTestSeconds},
+        {"-1", DefaultTestSeconds},
+        {"ten", DefaultTestSeconds},
+        {"10s", DefaultTestSeconds},
+    };
+    for (const auto& c : cases) {
+        if (c.value == nullptr) {
+            unsetenv("ZYMOLT_TEST_SECONDS");
+        } else {
+            setenv("ZYMOLT_TEST_SECONDS", c.value, 1);
+        }
+        EXPECT_EQ(TestSecondsLimit(), c.seconds) << (c.value != nullptr ? c.value : "not set");
+    }
+    if (outside != nullptr) {
+        setenv("ZYMOLT_TEST_SECONDS", saved.c_str(), 1);
+    } else {
+        unsetenv("ZYMOLT_TEST_SECONDS");
+    }
+
+    // Every zymolt-sim run stops after this long, an override coming later.
+    const std::vector<std::string> words = SimCommandLine({"--max-seconds", "3"}, "S");
+    ASSERT_EQ(words.size(), 7u);
+    EXPECT_EQ(words[1], "--max-seconds");
+    EXPECT_EQ(std::stod(words[2]), sanitized ? 60 : 10);
+    EXPECT_EQ(std::vector<std::string>(words.begin() + 3, words.end()),
+              (std::vector<std::string>{"--script", "S", "--max-seconds", "3"}));
+}
+
+// The address-space limit the test program sets out from the one it
+// inherits: 1 GiB, or less where the limit inherited is lower already; none
+// under the sanitizers, which reserve far more address space.
+TEST(TestGuards, MemoryLimitFitsTheBuildAndWhatIsInherited) {
+    const bool sanitized = &__asan_init != nullptr;
+    EXPECT_EQ(TestMemoryLimited(), !sanitized);
+    constexpr rlim_t MiB = 1 << 20;
+    constexpr rlim_t none = RLIM_INFINITY;
+    const struct {
+        const char* label;
+        rlim_t inherited;
+        rlim_t hard;
+        rlim_t plain;  // what a plain build puts in force
+    } cases[] = {
+        {"no limit inherited", none, none, 1024 * MiB},
+        {"a higher one", 4096 * MiB, none, 1024 * MiB},
+        {"a lower one", 512 * MiB, none, 512 * MiB},
+        {"the same", 1024 * MiB, 1024 * MiB, 1024 * MiB},
+        {"a lower hard limit only", none, 768 * MiB, 768 * MiB},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TestMemoryLimitFrom(c.inherited, c.hard), sanitized ? c.inherited : c.plain)
+            << c.label;
+    }
+    // And in this very process.
+    rlimit inForce{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &inForce), 0);
+    if (!sanitized) {
+        EXPECT_LE(inForce.rlim_cur, 1024 * MiB);
+    }
 }
 
 TEST(TestGuards, EndlessLoopStopsAtTheTimeLimit) {

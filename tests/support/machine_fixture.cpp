@@ -179,19 +179,26 @@ void RunAsUnprivilegedUser(const std::function<void()>& body) {
         << "the part run as user " << UnprivilegedId << " failed (see above)";
 }
 
+std::vector<std::string> SimCommandLine(const std::vector<std::string>& args,
+                                        const std::string& scriptFile) {
+    // The limit first, so that a --max-seconds among the arguments overrides it.
+    std::vector<std::string> words = {ZYMOLT_SIM_PATH, "--max-seconds",
+                                      std::to_string(SimSecondsLimit)};
+    if (!scriptFile.empty()) {
+        words.push_back("--script");
+        words.push_back(scriptFile);
+    }
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script, RunAs user) {
     static int counter = 0;
     const fs::path base = fs::temp_directory_path() / ("zymolt-sim-" + std::to_string(getpid()) +
                                                        "-" + std::to_string(++counter));
-    // First, so that a --max-seconds among the arguments overrides it.
-    std::vector<std::string> words = {ZYMOLT_SIM_PATH, "--max-seconds",
-                                      std::to_string(SimSecondsLimit)};
-    if (!script.empty()) {
-        std::ofstream(base.string() + ".script") << script;
-        words.push_back("--script");
-        words.push_back(base.string() + ".script");
-    }
-    words.insert(words.end(), args.begin(), args.end());
+    if (!script.empty()) std::ofstream(base.string() + ".script") << script;
+    std::vector<std::string> words =
+        SimCommandLine(args, script.empty() ? std::string() : base.string() + ".script");
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

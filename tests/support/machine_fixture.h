@@ -68,6 +68,10 @@ enum class RunAs {
 // second, and a few seconds under the sanitizers, so a run that goes on for
 // this long is stuck and stops with status 125.
 constexpr double SimSecondsLimit = TestsSanitized ? 60 : 10;
+// The words of a zymolt-sim run of the tests: the program, the real-time
+// limit, the script file when there is one (`scriptFile` not empty), `args`.
+std::vector<std::string> SimCommandLine(const std::vector<std::string>& args,
+                                        const std::string& scriptFile);
 // Runs zymolt-sim with `args` (each passed as one argument); when `script` is
 // not empty it is written to a file and passed with --script.
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script = {},

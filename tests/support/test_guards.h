@@ -4,6 +4,8 @@
 // instead of hanging the run or taking the machine's memory.
 #pragma once
 
+#include <sys/resource.h>
+
 // True in a build with AddressSanitizer (or MemorySanitizer), where code runs
 // several times slower and reserves far more address space.
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,8 +27,19 @@ constexpr long TestMemoryMiB = 1024;
 // True when the memory limit is in force in this build.
 bool TestMemoryLimited();
 
-// The real time one test may take, in seconds: several times what the slowest
-// test needs, more under the sanitizers.  ZYMOLT_TEST_SECONDS overrides it.
+// The address-space limit (in bytes) the test program puts in force when it
+// starts with the soft limit `inherited` and the hard limit `hardLimit`:
+// TestMemoryMiB, or the inherited limit where that is lower already, and
+// never above the hard limit.  `inherited` where memory is not limited.
+rlim_t TestMemoryLimitFrom(rlim_t inherited, rlim_t hardLimit);
+
+// The real time one test may take, in seconds, unless ZYMOLT_TEST_SECONDS
+// says otherwise: several times what the slowest test needs, more under the
+// sanitizers.
+constexpr double DefaultTestSeconds = TestsSanitized ? 240 : 30;
+
+// The real time one test may take, in seconds: ZYMOLT_TEST_SECONDS when it
+// holds a number of 0 or more (0: no limit), otherwise DefaultTestSeconds.
 double TestSecondsLimit();
 
 // (Re)starts the clock of the running test with a limit of `seconds`; when it
