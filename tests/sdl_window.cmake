@@ -14,6 +14,14 @@ if(TARGET zymolt_exe)
               $<TARGET_FILE:zymolt_exe> ${ZYMOLT_GAME_DIR} $<TARGET_FILE:zymolt-bmp-match>
               ${close_window})
     set_tests_properties(sdl_window PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
+
+    # The same host played with SDL's virtual gamepad alone: no keyboard event.
+    add_test(NAME sdl_pad
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+              sh ${CMAKE_SOURCE_DIR}/tests/sdl_pad_test.sh
+              $<TARGET_FILE:zymolt_exe> ${ZYMOLT_GAME_DIR} $<TARGET_FILE:zymolt-bmp-match>
+              $<TARGET_FILE:zymolt-well-cells>)
+    set_tests_properties(sdl_pad PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
   else()
     message(STATUS "xvfb-run not found: the window host's end-to-end test is not registered")
   endif()

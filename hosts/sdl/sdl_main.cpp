@@ -8,10 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "hosts/common/controls.h"
+#include "hosts/common/keypad_draw.h"
 #include "hosts/common/run.h"
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/presenter.h"
@@ -117,12 +121,20 @@ class Window {
             const auto now = Clock::now();
             Clock::duration wait = busy ? frameInterval_ : IdleLook;
             if (pending_) wait = std::max(nextAllowed - now, Clock::duration::zero());
+            // A held control's next repeat.
+            const double repeatIn = controls_.NextDue() - host_.SecondsSinceStart();
+            if (repeatIn < 1.0)
+                wait = std::min(wait, std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(std::max(0.0, repeatIn))));
             const auto waitMs = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(waitMs, 1)))) {
                 Handle(event);
                 while (SDL_PollEvent(&event)) Handle(event);
             }
+            ControlOutput repeats;
+            controls_.Due(host_.SecondsSinceStart(), repeats);
+            Deliver(repeats);
             busy = VgaVersion.load() != shownVersion_;
             if (busy || redraw_) pending_ = true;
             if (pending_ && Clock::now() >= nextAllowed) {
@@ -138,15 +150,18 @@ class Window {
     // neither do a held key's repeats, a modifier key alone, or Alt+Enter,
     // which still switches the full screen.
     void ShowUntilDismissed() {
+        controls_.KeypadState().SetOpen(false);
         Present();
         SDL_SetWindowTitle(window_, EndedTitle);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
         SDL_Event event;
         while (SDL_WaitEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT:
                 case SDL_MOUSEBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONDOWN:
                     return;
                 case SDL_WINDOWEVENT:
                     if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
@@ -165,6 +180,7 @@ class Window {
                     break;
                 }
                 default:
+                    if (event.type == testPadEvent) TestPadEvent(event);
                     break;
             }
         }
@@ -173,6 +189,8 @@ class Window {
     // The display watcher's event (pushed from the program's thread).
     static Uint32 displayEvent;
     static std::atomic<bool> displayEventQueued;
+    // A line of the test pad's script (ZYMOLT_TEST_PAD), its text in data1.
+    static Uint32 testPadEvent;
 
   private:
     void Handle(const SDL_Event& event) {
@@ -201,7 +219,39 @@ class Window {
                 // One key press per character.
                 for (char c : TextInputToKeys(event.text.text)) Queue(std::string(1, c));
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenPad(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                ClosePad(event.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                auto pad = pads_.find(event.cbutton.which);
+                const PadButton button =
+                    MapPadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
+                if (pad == pads_.end() || button == PadButton::Count) break;
+                ControlOutput out;
+                pad->second.input.Button(controls_, button, event.type == SDL_CONTROLLERBUTTONDOWN,
+                                         host_.SecondsSinceStart(), out);
+                Deliver(out);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: {
+                auto pad = pads_.find(event.caxis.which);
+                PadAxis axis = PadAxis::Count;
+                double value = 0;
+                if (pad == pads_.end() ||
+                    !MapPadAxis(static_cast<SDL_GameControllerAxis>(event.caxis.axis),
+                                event.caxis.value, axis, value))
+                    break;
+                ControlOutput out;
+                pad->second.input.Axis(controls_, axis, value, host_.SecondsSinceStart(), out);
+                Deliver(out);
+                break;
+            }
             default:
+                if (event.type == testPadEvent) TestPadEvent(event);
                 if (event.type == displayEvent) {
                     displayEventQueued.store(false);
                     pending_ = true;
@@ -223,6 +273,70 @@ class Window {
         }
     }
 
+    // What the controls did: keys to queue, a keypad to draw again.
+    void Deliver(const ControlOutput& out) {
+        for (const std::string& key : out.keys) Queue(key);
+        if (out.keypadChanged) redraw_ = true;
+    }
+
+    // A gamepad plugged in (or there at the start): opened, so that its
+    // buttons and sticks come as events.
+    void OpenPad(int deviceIndex) {
+        SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+        if (!controller) return;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (pads_.count(id) != 0) {
+            SDL_GameControllerClose(controller);  // opened already
+            return;
+        }
+        pads_.emplace(id, Pad{controller, Gamepad(nextPad_++ % 1000)});
+    }
+
+    void ClosePad(SDL_JoystickID id) {
+        auto pad = pads_.find(id);
+        if (pad == pads_.end()) return;
+        pad->second.input.Unplugged(controls_);
+        SDL_GameControllerClose(pad->second.controller);
+        pads_.erase(pad);
+    }
+
+    // The end-to-end test's gamepad (ZYMOLT_TEST_PAD): SDL's virtual game
+    // controller, plugged in, pressed and pulled out by lines of the test's
+    // script: "attach", "detach", "button NAME 1|0", "axis NAME VALUE", with
+    // SDL's names of buttons and axes ("a", "dpleft", "start", "leftx").
+    void TestPadEvent(const SDL_Event& event) {
+        const std::unique_ptr<std::string> line(static_cast<std::string*>(event.user.data1));
+        TestPadCommand(*line);
+    }
+
+    void TestPadCommand(const std::string& line) {
+        char what[16] = {}, name[32] = {};
+        int value = 0;
+        const int fields = std::sscanf(line.c_str(), "%15s %31s %d", what, name, &value);
+        const std::string command = fields >= 1 ? what : "";
+        if (command == "attach" && !testPad_) {
+            const int index =
+                SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+            if (index >= 0) testPad_ = SDL_JoystickOpen(index);
+        } else if (command == "detach" && testPad_) {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(testPad_);
+            SDL_JoystickClose(testPad_);
+            testPad_ = nullptr;
+            for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+                if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+            }
+        } else if (command == "button" && testPad_ && fields == 3) {
+            SDL_JoystickSetVirtualButton(testPad_, SDL_GameControllerGetButtonFromString(name),
+                                         static_cast<Uint8>(value != 0));
+        } else if (command == "axis" && testPad_ && fields == 3) {
+            SDL_JoystickSetVirtualAxis(testPad_, SDL_GameControllerGetAxisFromString(name),
+                                       static_cast<Sint16>(std::clamp(value, -32768, 32767)));
+        } else {
+            std::fprintf(stderr, "zymolt: test pad: cannot do '%s'\n", line.c_str());
+        }
+    }
+
     void ToggleFullScreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -238,10 +352,12 @@ class Window {
         }
         int width = 0, height = 0;
         RenderVga(copy_, frame_.get(), width, height);
+        // The screenshot is the program's screen alone; the keypad is the host's.
+        if (screenshotPath) SaveScreenshot(frame_.get(), width, height);
+        DrawKeypad(controls_.KeypadState(), frame_.get(), width, height);
         if (!presenter_->Present(frame_.get(), width, height)) {
             std::fprintf(stderr, "zymolt: cannot show the screen: %s\n", SDL_GetError());
         }
-        if (screenshotPath) SaveScreenshot(frame_.get(), width, height);
         LogEvent(host_, "present");
         shownVersion_ = version;
         pending_ = false;
@@ -256,6 +372,16 @@ class Window {
     bool pending_ = true;  // a present is due
     bool redraw_ = true;   // the window needs drawing again whatever the screen
     Vga copy_;
+    // The keyboard's stand-ins: the gamepads plugged in, their held buttons
+    // and the keypad.
+    struct Pad {
+        SDL_GameController* controller;
+        Gamepad input;
+    };
+    std::map<SDL_JoystickID, Pad> pads_;
+    int nextPad_ = 0;
+    Controls controls_;
+    SDL_Joystick* testPad_ = nullptr;
     std::unique_ptr<uint32_t[]> frame_ = std::make_unique<uint32_t[]>(MaxRenderPixels);
 };
 
@@ -295,6 +421,21 @@ std::string JoinArguments(int argc, char** argv) {
 
 Uint32 Window::displayEvent = 0;
 std::atomic<bool> Window::displayEventQueued{false};
+Uint32 Window::testPadEvent = 0;
+
+// Reads the test pad's script, a line at a time as the test writes it (a
+// named pipe), and hands each line to the window's thread.
+void ReadTestPad(std::string path) {
+    std::ifstream script(path);
+    std::string line;
+    while (std::getline(script, line)) {
+        if (line.empty()) continue;
+        SDL_Event event{};
+        event.type = Window::testPadEvent;
+        event.user.data1 = new std::string(line);
+        if (SDL_PushEvent(&event) <= 0) delete static_cast<std::string*>(event.user.data1);
+    }
+}
 
 }  // namespace
 
@@ -330,8 +471,16 @@ int main(int argc, char** argv) {
 
     RealHost host;
     std::unique_ptr<ToneTimeline> timeline = OpenSpeaker(host);
-    programEndedEvent = SDL_RegisterEvents(2);
+    // Gamepads, through SDL's game-controller support: those plugged in now
+    // come as events at once, later ones when they are plugged in.  A game
+    // without the subsystem still plays from the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "zymolt: no gamepads (%s)\n", SDL_GetError());
+    programEndedEvent = SDL_RegisterEvents(3);
     Window::displayEvent = programEndedEvent + 1;
+    Window::testPadEvent = programEndedEvent + 2;
+    if (const char* padScript = std::getenv("ZYMOLT_TEST_PAD"); padScript && *padScript)
+        std::thread(ReadTestPad, std::string(padScript)).detach();
     host.WatchDisplay([] {
         // One wake-up at a time is enough.
         if (Window::displayEventQueued.exchange(true)) return;

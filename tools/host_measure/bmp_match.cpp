@@ -2,9 +2,10 @@
 // of the screenshot with those of the picture file at the top-left corner,
 // allowing for the 6-bit palette of the display.
 //
-//   zymolt-bmp-match SCREENSHOT.bmp PICTURE.bmp
-// Exit status 0 when at least 99% of the picture's pixels match, else 1
-// (2 when a file cannot be read).
+//   zymolt-bmp-match SCREENSHOT.bmp PICTURE.bmp [PERCENT]
+// Exit status 0 when at least PERCENT (default 99) % of the picture's pixels
+// match, else 1 (2 when a file cannot be read).  A screen that prints over
+// its picture (a name field, the high-score table) matches at a lower share.
 #include <SDL.h>
 
 #include <algorithm>
@@ -36,10 +37,11 @@ bool Close(uint32_t a, uint32_t b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: zymolt-bmp-match SCREENSHOT.bmp PICTURE.bmp\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: zymolt-bmp-match SCREENSHOT.bmp PICTURE.bmp [PERCENT]\n");
         return 2;
     }
+    const long percent = argc == 4 ? std::clamp(std::atol(argv[3]), 1L, 100L) : 99;
     SDL_Surface* shot = LoadRgb(argv[1]);
     SDL_Surface* picture = LoadRgb(argv[2]);
     if (!shot || !picture) {
@@ -54,5 +56,5 @@ int main(int argc, char** argv) {
             if (Close(PixelAt(shot, x, y), PixelAt(picture, x, y))) ++matching;
     const long total = static_cast<long>(picture->w) * picture->h;
     std::printf("%ld of %ld pixels match\n", matching, total);
-    return matching * 100 >= total * 99 ? 0 : 1;
+    return matching * 100 >= total * percent ? 0 : 1;
 }
