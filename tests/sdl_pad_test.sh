@@ -29,7 +29,7 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     echo "--- standard error of the game:"; cat "$work/err.txt" 2>/dev/null
-    echo "--- keys queued:"; grep key "$work/host.log" 2>/dev/null | tail -n 40
+    echo "--- the host's log:"; grep -v present "$work/host.log" 2>/dev/null | tail -n 60
     exit 1
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hosts/common/keys.h"
+#include "machine/keynames.h"
 
 namespace {
 

@@ -227,6 +227,12 @@ class Window {
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
+                if (hostLog) {
+                    const std::string what =
+                        std::string("button ") + std::to_string(event.cbutton.button) +
+                        (event.type == SDL_CONTROLLERBUTTONDOWN ? " down" : " up");
+                    LogEvent(host_, what.c_str());
+                }
                 auto pad = pads_.find(event.cbutton.which);
                 const PadButton button =
                     MapPadButton(static_cast<SDL_GameControllerButton>(event.cbutton.button));
@@ -314,6 +320,7 @@ class Window {
         int value = 0;
         const int fields = std::sscanf(line.c_str(), "%15s %31s %d", what, name, &value);
         const std::string command = fields >= 1 ? what : "";
+        LogEvent(host_, ("test pad " + line).c_str());
         if (command == "attach" && !testPad_) {
             const int index =
                 SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
@@ -335,6 +342,9 @@ class Window {
         } else {
             std::fprintf(stderr, "zymolt: test pad: cannot do '%s'\n", line.c_str());
         }
+        // The change becomes the pad's events now, as a real pad's would:
+        // a press and its release read in one go must not cancel out.
+        SDL_JoystickUpdate();
     }
 
     void ToggleFullScreen() {

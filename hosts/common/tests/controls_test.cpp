@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "hosts/common/keypad_draw.h"
-#include "hosts/common/keys.h"
+#include "machine/keynames.h"
 
 namespace {
 
-const std::string Left = ExtendedKey(75), Right = ExtendedKey(77), Up = ExtendedKey(72),
-                  Down = ExtendedKey(80);
+const std::string Left = ExtendedKey(ScanLeft), Right = ExtendedKey(ScanRight),
+                  Up = ExtendedKey(ScanUp), Down = ExtendedKey(ScanDown);
 
 TEST(Controls, EveryControlQueuesTheKeyboardsKeyText) {
     struct Case {
