@@ -79,12 +79,14 @@ function zymoltEnded(status, text) {
 // Blocks of samples from the tone timeline are scheduled back to back on the
 // audio context's clock, a little ahead of it.  The scheduler rests while no
 // tone is left to play, and once the last block has played the audio context
-// is suspended too, so an idle page costs nothing here.
+// is suspended too, so an idle page costs nothing here.  The scheduler runs
+// only on a running context: a tone that finds it suspended asks the page to
+// start it (page.js watches that start) and waits for it to run.
 
 var ZYMOLT_BLOCK = 512;     // samples a block
 var ZYMOLT_AHEAD = 0.04;    // seconds scheduled ahead of the context's clock
 var ZYMOLT_PUMP_MS = 10;    // how often the scheduler looks
-var zymoltAudio = {timer: 0, nextFrame: 0, blocks: 0, suspend: 0};
+var zymoltAudio = {timer: 0, nextFrame: 0, blocks: 0, suspend: 0, waiting: false};
 
 // Blocks scheduled so far, and whether the scheduler runs (for the browser test).
 Module['zymoltAudioState'] = function () {
@@ -108,34 +110,57 @@ function zymoltAudioLead() {
   return rate > 0 ? ZYMOLT_AHEAD + ZYMOLT_BLOCK / rate + 0.01 : 0.06;
 }
 
+// Whether the game's tones are wanted: not while the sound has failed to start.
+function zymoltAudioWanted() {
+  return !zymoltStopped && !!Module['page'] && Module['page'].audioWanted();
+}
+
 function zymoltAudioWake() {
-  if (zymoltAudio.timer || zymoltStopped || !zymoltAudioContext()) return;
+  if (zymoltAudio.timer || !zymoltAudioWanted()) return;
   if (zymoltAudio.suspend) clearTimeout(zymoltAudio.suspend);
   zymoltAudio.suspend = 0;
   var context = zymoltAudioContext();
-  if (context.state === 'suspended') context.resume();
+  if (context.state !== 'running') {
+    zymoltAudio.waiting = true;
+    Module['page'].startAudio();
+    return;
+  }
+  zymoltAudio.waiting = false;
   _zymolt_audio_restart();
   zymoltAudio.nextFrame = 0;
   zymoltAudio.timer = setInterval(zymoltAudioPump, ZYMOLT_PUMP_MS);
   zymoltAudioPump();
 }
 
+// The page's audio context runs (at last): tones that waited for it play.
+Module['zymoltAudioStarted'] = function () {
+  if (zymoltAudio.waiting) zymoltAudioWake();
+};
+
 // The scheduler rests; the context follows once the blocks scheduled have
 // played.
 function zymoltAudioStop() {
   if (zymoltAudio.timer) clearInterval(zymoltAudio.timer);
   zymoltAudio.timer = 0;
+  zymoltAudio.waiting = false;
   var context = zymoltAudioContext();
-  if (!context || zymoltAudio.suspend) return;
+  if (!context || zymoltAudio.suspend || context.state !== 'running') return;
   var left = Math.max(0, zymoltAudio.nextFrame / context.sampleRate - context.currentTime);
-  zymoltAudio.suspend = setTimeout(function () {
+  zymoltAudio.suspend = setTimeout(function zymoltAudioSuspend() {
     zymoltAudio.suspend = 0;
-    if (!zymoltAudio.timer && context.state === 'running') context.suspend();
+    if (!zymoltAudio.timer && context.state === 'running') context.suspend().catch(function () {});
   }, left * 1000 + 100);
 }
 
 function zymoltAudioPump() {
   var context = zymoltAudioContext();
+  if (context.state !== 'running') {
+    // The browser stopped the context: the scheduler waits until it runs again.
+    clearInterval(zymoltAudio.timer);
+    zymoltAudio.timer = 0;
+    zymoltAudioWake();
+    return;
+  }
   var rate = context.sampleRate;
   var now = context.currentTime;
   // At the start, and after the page could not keep up: begin just ahead.

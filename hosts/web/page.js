@@ -19,14 +19,22 @@
   var gameReady = null;   // resolves with a module ready to run
   var state = 'loading';  // loading, waiting (for the start gesture), running, ended
   var problems = [];      // messages that stay on the bar
+  var said = '';          // the bar's passing message, after the problems
 
   function say(text) {
-    message.textContent = problems.concat(text ? [text] : []).join(' ');
+    if (text !== null) said = text;
+    message.textContent = problems.concat(said ? [said] : []).join(' ');
     message.className = problems.length ? 'problem' : '';
   }
   function problem(text) {
     if (problems.indexOf(text) < 0) problems.push(text);
-    say('');
+    say(null);
+  }
+  function solved(text) {
+    var at = problems.indexOf(text);
+    if (at < 0) return;
+    problems.splice(at, 1);
+    say(null);
   }
 
   // ---- What the browser must offer ---------------------------------------------
@@ -99,9 +107,89 @@
   document.addEventListener('fullscreenchange', fit);
   fit();
 
+  // ---- Sound -------------------------------------------------------------------
+  // The audio context is made on the player's first gesture and must then run.
+  // A browser may keep it suspended for good (no sound device, sound blocked
+  // by the browser), and then its resume() never settles.  So every start is
+  // watched: a context that does not run within AUDIO_START_MS, or fails,
+  // leaves the game playing without sound, and the page says so once, with a
+  // click on the game to try again.  Until the context runs nothing of the
+  // sound runs: host.js starts its scheduler only on a running context, and
+  // the game drops its tones while the sound has failed.
+
+  var AUDIO_START_MS = 2000;
+  var NO_SOUND = 'The sound could not start in this browser, so the game plays without it. ' +
+                 'Click the game to try again.';
+  var audio = {watch: 0, failed: false};
+
+  function audioRuns() {
+    return !!page.audioContext && page.audioContext.state === 'running';
+  }
+
+  // The context runs (at last): the message goes, and the game's sound starts
+  // if it has tones waiting.
+  function audioStateChanged() {
+    if (!audioRuns()) return;
+    clearTimeout(audio.watch);
+    audio.watch = 0;
+    audio.failed = false;
+    solved(NO_SOUND);
+    if (game && game.zymoltAudioStarted) game.zymoltAudioStarted();
+  }
+
+  function audioFailed() {
+    if (audioRuns()) return;
+    clearTimeout(audio.watch);
+    audio.watch = 0;
+    audio.failed = true;
+    problem(NO_SOUND);
+  }
+
+  // Starts the audio context, or starts it again after it rested, and
+  // watches that it runs.  Called on a gesture and by host.js.
+  function startAudio() {
+    if (!page.audioContext) {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (Context) {
+        try {
+          page.audioContext = new Context({latencyHint: 'interactive'});
+        } catch (e) {
+          page.audioContext = null;
+        }
+      }
+      if (!page.audioContext) {
+        problem('This browser offers no Web Audio: the game plays without sound.');
+        return;
+      }
+      page.audioContext.onstatechange = audioStateChanged;
+    }
+    var context = page.audioContext;
+    if (context.state === 'running' || audio.watch) return;  // running, or on its way
+    if (context.state === 'closed') return audioFailed();
+    var resumed;
+    try {
+      resumed = Promise.resolve(context.resume());
+    } catch (e) {
+      resumed = Promise.reject(e);
+    }
+    // A resume still pending when the page is left is rejected then; it is
+    // answered here like any other.
+    resumed.then(audioStateChanged, audioFailed);
+    audio.watch = setTimeout(function audioStartWatch() {
+      audio.watch = 0;
+      if (!audioRuns()) audioFailed();
+    }, AUDIO_START_MS);
+  }
+
   var page = {
     storage: storage,
     audioContext: null,
+    startAudio: startAudio,
+    // Whether the game's tones can play now or once the context runs: not
+    // after a start that failed (until the player gets it going again).
+    audioWanted: function () {
+      return !!page.audioContext && !audio.failed;
+    },
     show: function (rgba, width, height) {
       if (frame.width !== width || frame.height !== height || !image) {
         frame.width = width;
@@ -171,18 +259,7 @@
     if (state !== 'waiting') return;
     state = 'starting';
     start.hidden = true;
-    if (!page.audioContext) {
-      var Context = window.AudioContext || window.webkitAudioContext;
-      if (Context) {
-        try {
-          page.audioContext = new Context({latencyHint: 'interactive'});
-        } catch (e) {
-          page.audioContext = null;
-        }
-      }
-      if (!page.audioContext) problem('This browser offers no Web Audio: the game plays without sound.');
-    }
-    if (page.audioContext && page.audioContext.state === 'suspended') page.audioContext.resume();
+    startAudio();
     say('');
     gameReady.then(function (module) {
       game = module;
@@ -235,6 +312,10 @@
     if (r.fullScreen) toggleFullScreen();
   });
   start.addEventListener('click', begin);
+  // After the sound failed to start, a click on the game tries again.
+  stage.addEventListener('click', function () {
+    if (audio.failed && state === 'running') startAudio();
+  });
   fullScreen.addEventListener('click', function () {
     toggleFullScreen();
     fullScreen.blur();
@@ -248,6 +329,7 @@
     ready: function () { return loaded; },
     screenRows: function () { return game ? game.zymoltScreenRows() : ''; },
     audio: function () { return game ? game.zymoltAudioState() : null; },
+    audioState: function () { return page.audioContext ? page.audioContext.state : 'none'; },
     // The frame as the program drew it: [width, height, RGBA bytes].
     frame: function () {
       return [frame.width, frame.height,

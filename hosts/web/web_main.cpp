@@ -35,6 +35,9 @@ EM_JS(void, ZymoltShow, (const uint8_t* rgba, int width, int height),
 // A tone has been placed: the audio scheduler starts if it rests.
 EM_JS(void, ZymoltToneAdded, (), { zymoltAudioWake(); });
 
+// Whether tones are wanted: not while the page's sound has failed to start.
+EM_JS(int, ZymoltAudioWanted, (), { return zymoltAudioWanted() ? 1 : 0; });
+
 // The audio context's sample rate, 0 without sound.
 EM_JS(double, ZymoltAudioRate, (), { return zymoltAudioRate(); });
 
@@ -82,7 +85,7 @@ class WebHost : public Host {
     void Pump() override {}
 
     void Tone(double start, int frequency, double duration) override {
-        if (!timeline_) return;
+        if (!timeline_ || !ZymoltAudioWanted()) return;
         timeline_->Add(SpeakerTone{start, frequency, duration});
         ZymoltToneAdded();
     }

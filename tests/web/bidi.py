@@ -5,6 +5,7 @@ separate driver program: Firefox listens on a WebSocket itself."""
 import base64
 import json
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -32,7 +33,23 @@ PREFERENCES = {
     "browser.safebrowsing.update.enabled": False,
     "extensions.update.enabled": False,
     "media.volume_scale": "0.0",
+    # The page's console goes to Firefox's standard output as well, where
+    # errors reported outside the page's lifetime (a promise rejected as the
+    # page is left) show too: the driver reads them there.
+    "devtools.console.stdout.content": True,
+    # Firefox stops the script of a page it leaves for another one, wherever
+    # that script is ("Script terminated by timeout at: ..." in the old
+    # page's console).  Off, so that a script stopped for running too long
+    # is the only cause of that warning and the test can fail on it.
+    "dom.ipc.cancel_content_js_when_navigating": False,
 }
+
+# What the page's console wrote to standard output: "JavaScript error: FILE,
+# line N: TEXT" (FILE is empty for a promise rejected as the page is left),
+# and the warning of a script that was stopped.
+STDOUT_ERROR = re.compile(r"^JavaScript error: (?P<file>[^,]*), line \d+: (?P<text>.*)$|"
+                          r"^JavaScript warning: (?P<wfile>[^,]*), line \d+: "
+                          r"(?P<wtext>Script terminated.*)$")
 
 # Named keys as WebDriver codes them.
 NAMED_KEYS = {
@@ -110,6 +127,22 @@ class Firefox(Driver):
             if entry.get("type") == "javascript":
                 text = "exception: " + text
             self.console.append((level if level in ("error", "warn", "info", "debug") else "log", text))
+
+    def errors(self):
+        """The console's errors, with those Firefox wrote to its standard
+        output about the pages (not its own, from resource: or chrome: files)."""
+        self.log.flush()
+        with open(self.log.name, errors="replace") as f:
+            lines = f.read().split("\n")
+        printed = []
+        for line in lines:
+            found = STDOUT_ERROR.match(line)
+            if not found:
+                continue
+            where = found.group("file") if found.group("file") is not None else found.group("wfile")
+            if where == "" or where.startswith("http:"):
+                printed.append("stdout: " + (found.group("text") or found.group("wtext")))
+        return super().errors() + printed
 
     def navigate(self, url):
         self.send("browsingContext.navigate", context=self.context, url=url, wait="complete")

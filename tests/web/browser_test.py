@@ -21,6 +21,7 @@ the page's console must hold no new error (a step that provokes one on
 purpose says which with `allow`)."""
 
 import argparse
+import collections
 import json
 import os
 import re
@@ -47,6 +48,73 @@ def table(places):
 OPEN_TABLE = table([("NOBODY", -1, 1, 0)] * 10)
 # Cut short after the first place: reading it runs past the end.
 DAMAGED_TABLE = "ARDEN\r\n 20000 \r\n"
+
+# Counts the timer callbacks that fire, by the name of the function
+# (zymoltTestTimers): the sound's are the ones named zymoltAudio... and
+# audio....  Run in every page before its own scripts.
+COUNT_TIMERS = """
+(function () {
+  var fired = window.zymoltTestTimers = {};
+  ['setTimeout', 'setInterval'].forEach(function (name) {
+    var real = window[name];
+    window[name] = function (callback) {
+      var args = Array.prototype.slice.call(arguments);
+      if (typeof callback === 'function') {
+        var label = callback.name || 'anonymous';
+        args[0] = function () {
+          fired[label] = (fired[label] || 0) + 1;
+          return callback.apply(this, arguments);
+        };
+      }
+      return real.apply(window, args);
+    };
+  });
+})();
+"""
+
+# An audio context that never starts: it stays suspended and its resume()
+# never settles, as in a browser without a sound device.  Once
+# zymoltTestAudio.startNext is set, the next resume() starts it; it then
+# takes blocks (counted) without playing them.
+STUCK_AUDIO = """
+(function () {
+  var made = window.zymoltTestAudio = {resumes: 0, blocks: 0, startNext: false};
+  function StuckAudio() {
+    this.state = 'suspended';
+    this.sampleRate = 48000;
+    this.destination = {};
+    this.onstatechange = null;
+    this.began = 0;
+  }
+  Object.defineProperty(StuckAudio.prototype, 'currentTime', {get: function () {
+    return this.state === 'running' ? performance.now() / 1000 - this.began : 0;
+  }});
+  StuckAudio.prototype.resume = function () {
+    made.resumes++;
+    if (!made.startNext) return new Promise(function () {});
+    this.state = 'running';
+    this.began = performance.now() / 1000;
+    if (this.onstatechange) this.onstatechange();
+    return Promise.resolve();
+  };
+  StuckAudio.prototype.suspend = function () {
+    this.state = 'suspended';
+    if (this.onstatechange) this.onstatechange();
+    return Promise.resolve();
+  };
+  StuckAudio.prototype.createBuffer = function () {
+    made.blocks++;
+    return {copyToChannel: function () {}};
+  };
+  StuckAudio.prototype.createBufferSource = function () {
+    return {connect: function () {}, start: function () {}};
+  };
+  window.AudioContext = StuckAudio;
+  window.webkitAudioContext = undefined;
+})();
+"""
+
+NO_SOUND = "The sound could not start in this browser"
 
 
 def read_bmp(path):
@@ -140,6 +208,12 @@ class Page:
     def shown(self):
         """The visible canvas sampled at the middle of each frame pixel's place."""
         return self.b.evaluate("zymoltPage.shown()")
+
+    def audio_timers(self):
+        """How many times a timer of the sound has fired in this page."""
+        return self.b.evaluate("Object.keys(zymoltTestTimers).filter(function (k) {"
+                               " return /audio/i.test(k); }).reduce(function (n, k) {"
+                               " return n + zymoltTestTimers[k]; }, 0)")
 
     def title_showing(self):
         return self.b.evaluate("zymoltPage.frame()[0]") == 320
@@ -342,6 +416,13 @@ def title(t):
 def title_tones(t):
     t.browser.wait_for("zymoltPage.audio().blocks > 0", what="sound blocks")
     t.browser.wait_for("!zymoltPage.audio().running", timeout=10, what="the audio scheduler to rest")
+    # Once the last block has played the context is suspended, and then no
+    # timer of the sound runs while nothing plays.
+    t.browser.wait_for("zymoltPage.audioState() === 'suspended'", timeout=5,
+                       what="the audio context to be suspended")
+    resting = t.page.audio_timers()
+    time.sleep(2)
+    assert t.page.audio_timers() == resting, "a timer of the sound ran while nothing played"
 
 
 @step("Ctrl-C at the menu is held by the break guard")
@@ -395,6 +476,42 @@ def play_again(t):
     t.browser.wait_for("zymoltPage.state() === 'running'", what="the new game")
     t.page.skip_to_title()
     check_title(t.page, t.pictures)
+
+
+@step("a sound that cannot start: the page says so once, no timer of the sound runs, and "
+      "the game plays; a click on the game tries again")
+def stuck_audio(t):
+    browser, page = t.browser, t.page
+    page.store_table(OPEN_TABLE)
+    stuck = browser.add_init_script(STUCK_AUDIO)
+    page.load()
+    page.start()
+    browser.wait_for("document.getElementById('message').textContent.indexOf(%s) >= 0"
+                     % json.dumps(NO_SOUND), timeout=10, what="the message that there is no sound")
+    t.shot("web-no-sound.png")
+    # The title's tones have been asked for by now; none of them starts a
+    # timer, nor does the game's.
+    resting = page.audio_timers()
+    time.sleep(1)
+    play_to_name_entry(page, None)
+    assert page.audio_timers() == resting, "a timer of the sound ran without sound"
+    assert not browser.evaluate("zymoltPage.audio().running")
+    assert page.message().count(NO_SOUND) == 1, page.message()
+    assert browser.evaluate("zymoltTestAudio.resumes") == 1, "the page asked again without a click"
+    # A click on the game tries again: this time the context starts, the
+    # message goes, and the tones are heard (the title's, after the table).
+    browser.evaluate("zymoltTestAudio.startNext = true")
+    x, y = browser.evaluate("(function () { var r = document.getElementById('screen')"
+                            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+    browser.click(x, y)
+    browser.wait_for("document.getElementById('message').textContent.indexOf(%s) < 0"
+                     % json.dumps(NO_SOUND), timeout=5, what="the message to go")
+    browser.type_text(NAME)
+    browser.key("Enter")
+    page.wait_rows(lambda r: any(NAME in line for line in r), "the high-score table")
+    browser.key("Enter")
+    browser.wait_for("zymoltTestAudio.blocks > 0", what="the title's tones after the click")
+    browser.remove_init_script(stuck)
 
 
 @step("a save the browser refuses to store is reported on the page")
@@ -477,6 +594,7 @@ def run_engine(engine, web, pictures, shots, sim):
         os.makedirs(shots, exist_ok=True)
     server = driver.Server(web)
     browser = driver.open_browser(engine, width=960, height=760)
+    browser.add_init_script(COUNT_TIMERS)
     run = Run(browser, server, pictures, shots, sim)
     taken = 0
     text = "starting"
@@ -485,10 +603,11 @@ def run_engine(engine, web, pictures, shots, sim):
             if engine not in engines:
                 continue
             print("--", text, flush=True)
-            seen = len(browser.errors())
+            seen = collections.Counter(browser.errors())
             function(run)
             taken += 1
-            new = [e for e in browser.errors()[seen:] if not (allow and re.search(allow, e))]
+            new = [e for e in collections.Counter(browser.errors()) - seen
+                   if not (allow and re.search(allow, e))]
             assert not new, "the console has errors:\n  " + "\n  ".join(new)
     except Exception:
         traceback.print_exc()
