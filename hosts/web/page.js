@@ -254,6 +254,18 @@
     say('');
   }
 
+  // The program's command line is the page address's query, decoded: with
+  // index.html?/Q the game starts with the sound off, as `zymolt /Q` does.
+  // Nothing else of the address (its path, its #fragment) reaches the program.
+  function commandLine() {
+    var query = location.search.replace(/^\?/, '').replace(/\+/g, ' ');
+    try {
+      return decodeURIComponent(query);
+    } catch (e) {
+      return query;  // a stray % is taken as it stands
+    }
+  }
+
   // Runs on the player's gesture: the audio context may start only now.
   function begin() {
     if (state !== 'waiting') return;
@@ -265,7 +277,7 @@
       game = module;
       state = 'running';
       document.title = 'Zymolt';
-      module.callMain([]);
+      module.callMain([commandLine()]);
     }, fail);
   }
 

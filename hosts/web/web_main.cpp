@@ -214,11 +214,14 @@ EMSCRIPTEN_KEEPALIVE const char* zymolt_final_text() {
 
 }  // extern "C"
 
-int main() {
+// The page passes the program's command line (from its address) as the one
+// argument.
+int main(int argc, char** argv) {
     static WebHost web;
     host = &web;
     web.OpenSpeaker();
-    const int status = RunToEnd(web, ZymoltSecondsOfDay(), "");
+    const std::string commandTail = argc > 1 ? argv[1] : "";
+    const int status = RunToEnd(web, ZymoltSecondsOfDay(), commandTail);
     web.Present();
     ZymoltKeepFiles();
     const std::string text = FinalText();

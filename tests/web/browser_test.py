@@ -514,6 +514,42 @@ def stuck_audio(t):
     browser.remove_init_script(stuck)
 
 
+@step("the switches come from the address: ?/Q, ?/I, ?/? and more than one; nothing else "
+      "of the address reaches the program")
+def switches(t):
+    browser, page = t.browser, t.page
+    sound_off = "Sounds are off."
+    report = "-= INFORMATION SPECS =-"
+    usage = "Slash (/) commands listed below:"
+    cases = [  # the address's end; what the start-up screen shows; what it does not
+        ("?/Q", [sound_off], [report, usage]),
+        ("?/i", [report, "Est. CPU speed="], [sound_off, usage]),
+        ("?/?", [usage, "ZYMOLT /Q   (Runs program without sounds.)"], [sound_off, report]),
+        ("?/q%20/I+/%3F", [sound_off, report, usage], []),
+        ("?x#/Q/I/?", [], [sound_off, report, usage]),
+    ]
+    for query, shown, not_shown in cases:
+        page.load(query)
+        browser.key("Enter")
+        browser.wait_for("zymoltPage.state() === 'running'", what="the program to run")
+        # The switches are read and answered before the first pause, which
+        # is the first time the screen is shown.
+        rows = page.wait_rows(lambda r: any(line.strip() for line in r), "the start-up screen")
+        text = "\n".join(rows)
+        for line in shown:
+            assert line in text, "%s: %r is not on the start-up screen:\n%s" % (query, line, text)
+        for line in not_shown:
+            assert line not in text, "%s: %r is on the start-up screen:\n%s" % (query, line, text)
+        if query == "?/Q":
+            t.shot("web-switch-q.png")
+            # With the sound off the title plays no tones.
+            page.skip_to_title()
+            time.sleep(1.5)
+            assert browser.evaluate("zymoltPage.audio().blocks") == 0
+        if query == "?/i":
+            t.shot("web-switch-i.png")
+
+
 @step("a save the browser refuses to store is reported on the page")
 def refused_save(t):
     browser, page = t.browser, t.page
