@@ -8,22 +8,23 @@
 
 #include "machine/console.h"
 #include "machine/internal.h"
+#include "machine/journal.h"
 #include "machine/lowlevel.h"
 #include "machine/services_state.h"
 
 float SecondsSinceMidnight() {
-    const double seconds = StartSecondsOfDay() + CurrentHost().Now() / TicksPerSecond;
+    const double seconds = StartSecondsOfDay() + JournalExactClock() / TicksPerSecond;
     return static_cast<float>(std::fmod(seconds, 86400.0));
 }
 
 void WaitForNextTick() {
     Host& host = CurrentHost();
-    host.Wait(std::floor(host.Now()) + 1);
+    HostWait(std::floor(host.Now()) + 1);
 }
 
 int32_t TickCount() {
     // One reading of the host clock gives one consistent value.
-    const auto elapsed = static_cast<int64_t>(std::floor(CurrentHost().Now()));
+    const int64_t elapsed = JournalElapsedTicks();
     return static_cast<int32_t>(static_cast<int64_t>(StartTickCount()) + elapsed);
 }
 

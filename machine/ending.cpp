@@ -5,10 +5,12 @@
 
 #include "machine/console.h"
 #include "machine/host.h"
+#include "machine/journal.h"
 #include "machine/services_state.h"
 #include "machine/vga.h"
 
 void EndProgram(int status) {
+    JournalProgramEnds();
     // A save still in progress is dropped: the old file stays complete.
     AbandonTextFile();
     throw ProgramEnded{status};

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "machine/internal.h"
+#include "machine/journal.h"
 #include "machine/lowlevel.h"
 
 namespace {
@@ -217,6 +218,7 @@ void OpenFile(const std::string& name, int16_t access, int16_t sharing, int16_t&
         error = ErrAccessDenied;
         return;
     }
+    JournalFileOpen(name);
     const int fd = OpenForReading(name);
     if (fd < 0) {
         error = static_cast<int16_t>(-fd);

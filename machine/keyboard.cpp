@@ -7,6 +7,7 @@
 #include "machine/console.h"
 #include "machine/host.h"
 #include "machine/internal.h"
+#include "machine/journal.h"
 #include "machine/services_state.h"
 
 namespace {
@@ -23,6 +24,8 @@ void ResetKeyQueue() {
 }
 
 bool MachinePushKey(const std::string& keyText) {
+    // A press that finds the queue full still arrived.
+    JournalArrival();
     std::lock_guard<std::mutex> lock(keyMutex);
     if (keyQueue.size() >= KeyQueueSize) return false;
     keyQueue.push_back(keyText);
@@ -35,7 +38,10 @@ int MachineQueuedKeys() {
 }
 
 std::string TakeKey() {
-    CurrentHost().Pump();
+    return JournalTakeKey();
+}
+
+std::string TakeQueuedKey() {
     std::lock_guard<std::mutex> lock(keyMutex);
     if (keyQueue.empty()) return "";
     std::string key = std::move(keyQueue.front());

@@ -9,6 +9,7 @@
 
 #include "machine/host.h"
 #include "machine/internal.h"
+#include "machine/journal.h"
 #include "machine/services_state.h"
 
 namespace {
@@ -30,6 +31,7 @@ void MachineStart(Host& host, double startSecondsOfDay, const std::string& tail)
     ResetRandom();
     AbandonTextFile();
     ResetBreakGuard();
+    JournalStart(startSecondsOfDay, tail);
 }
 
 Host& CurrentHost() {

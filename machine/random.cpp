@@ -66,6 +66,12 @@ void ForceRandomSeed(uint64_t seed) {
     randomState = StateFromSeed(seed);
 }
 
+void CurrentRandomControls(std::vector<float>& fractions, bool& forced, uint64_t& seed) {
+    fractions.assign(scriptedFractions.begin(), scriptedFractions.end());
+    forced = seedForced;
+    seed = forcedSeed;
+}
+
 void ClearRandomControls() {
     scriptedFractions.clear();
     seedForced = false;

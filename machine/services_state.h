@@ -22,6 +22,9 @@ void SetCommandTail(const std::string& tail);
 // The oldest waiting key press, removed from the queue, or "" when none
 // waits.  Unlike PollKey it never lets the host rest.
 std::string TakeKey();
+// The same, straight from the queue: neither the host nor a recording is
+// asked (the journal's own use).
+std::string TakeQueuedKey();
 
 // Text file number 1: lets go of whatever is open without saving.  A save in
 // progress is dropped, so the old file stays as it was and no temporary file

@@ -15,5 +15,9 @@ void ScriptRandomFractions(std::vector<float> fractions);
 // seed the program gives it.
 void ForceRandomSeed(uint64_t seed);
 
+// The controls in force: the fractions still to be handed out, and the
+// forced seed if any (a recording keeps them).
+void CurrentRandomControls(std::vector<float>& fractions, bool& forced, uint64_t& seed);
+
 // Drops the scripted fractions and the forced seed.
 void ClearRandomControls();

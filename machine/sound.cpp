@@ -5,6 +5,7 @@
 #include "machine/console.h"
 #include "machine/host.h"
 #include "machine/internal.h"
+#include "machine/journal.h"
 #include "machine/services_state.h"
 
 namespace {
@@ -23,10 +24,10 @@ void PlayTone(int16_t frequency, float durationTicks) {
         ServiceFailure("Illegal function call");
     if (durationTicks == 0) return;
     Host& host = CurrentHost();
-    double start = host.Now();
+    double start = JournalToneClock(toneEnd);
     if (toneEnd > start) {
         // Wait for the earlier tones; this one follows the last without a gap.
-        while (host.Now() < toneEnd) host.Wait(toneEnd);
+        while (host.Now() < toneEnd) HostWait(toneEnd);
         start = toneEnd;
     }
     toneEnd = start + static_cast<double>(durationTicks);
