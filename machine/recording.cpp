@@ -180,17 +180,17 @@ constexpr Section SectionOrder[] = {SessionSection, TableSection, KeysSection,
 const char* SectionName(Section section) {
     switch (section) {
         case SessionSection:
-            return "the session's settings";
+            return "the start section";
         case TableSection:
-            return "the high-score table";
+            return "the table section";
         case KeysSection:
             return "the key list";
         case TicksSection:
-            return "the tick readings";
+            return "the tick list";
         case ExactSection:
-            return "the clock readings";
+            return "the clock list";
         case ArrivalsSection:
-            return "the key arrival times";
+            return "the arrival list";
     }
     return "a section";
 }
@@ -427,7 +427,12 @@ bool RecordingReader::NextArrival(double& at) {
 }
 
 bool RecordingReader::ReadsFollowed() const {
-    return emptyLeft_ == 0 && !keyPending_ && keyAt_ >= recording_.keys.size() && runLeft_ == 0 &&
+    // The key list ends with the count of empty polls after the last key,
+    // which is 0 when the last poll found a key.
+    const bool keysFollowed =
+        keyAt_ >= recording_.keys.size() ||
+        (keyAt_ + 1 == recording_.keys.size() && recording_.keys[keyAt_] == '\0');
+    return emptyLeft_ == 0 && !keyPending_ && keysFollowed && runLeft_ == 0 &&
            tickAt_ >= recording_.ticks.size() && exactAt_ >= recording_.exact.size();
 }
 
@@ -584,7 +589,7 @@ RecordingProblem DecodeRecording(const std::string& bytes, Recording& r, std::st
                 break;
         }
         if (!good) {
-            detail = std::string("is damaged: ") + SectionName(expected) + " make no sense";
+            detail = std::string("is damaged: ") + SectionName(expected) + " makes no sense";
             return RecordingProblem::Damaged;
         }
         if (const std::string problem = StreamProblem(expected, r); !problem.empty()) {

@@ -51,6 +51,14 @@ const SimOptionInfo SimOptionList[] = {
      "stop with status 125 after S seconds of real time\n"
      "(default: no limit)"},
     {"--tones", "FILE", "write every tone: start tick, frequency, duration"},
+    {"--record", "FILE", "record the session into FILE"},
+    {"--replay", "FILE",
+     "replay the recorded session in FILE instead of\n"
+     "the script's keys, as fast as it goes"},
+    {"--results", "FILE",
+     "write every game's score, rows and level and the\n"
+     "high-score table after it (- for standard output)"},
+    {"--final-table", "FILE", "copy the high-score table as the run left it to FILE"},
     {HelpOption, nullptr, "this text"},
 };
 const size_t SimOptionCount = std::size(SimOptionList);
@@ -141,7 +149,9 @@ static bool ParseRandomList(const std::string& text, std::vector<float>& fractio
 // `error` set when the value is not one the option takes.
 static bool SetSimOption(const std::string& name, const std::string& value, SimOptions& options,
                          std::string& error) {
-    if ((name == "--dir" || name == "--script" || name == "--tones") && value.empty()) {
+    if ((name == "--dir" || name == "--script" || name == "--tones" || name == "--record" ||
+         name == "--replay" || name == "--results" || name == "--final-table") &&
+        value.empty()) {
         error = name + " needs a name";
         return false;
     }
@@ -151,6 +161,14 @@ static bool SetSimOption(const std::string& name, const std::string& value, SimO
         options.script = value;
     } else if (name == "--tones") {
         options.tonesFile = value;
+    } else if (name == "--record") {
+        options.recordFile = value;
+    } else if (name == "--replay") {
+        options.replayFile = value;
+    } else if (name == "--results") {
+        options.resultsFile = value;
+    } else if (name == "--final-table") {
+        options.finalTableFile = value;
     } else if (name == "--random") {
         if (!ParseRandomList(value, options.randomFractions)) {
             error =
@@ -168,11 +186,13 @@ static bool SetSimOption(const std::string& name, const std::string& value, SimO
             error = "--start-time needs a time of day HH:MM:SS: " + value;
             return false;
         }
+        options.startTimeGiven = true;
     } else if (name == "--max-ticks") {
         if (!ParseDecimal(value, options.maxTicks) || options.maxTicks <= 0) {
             error = "--max-ticks needs a number of ticks above 0: " + value;
             return false;
         }
+        options.maxTicksGiven = true;
     } else if (name == "--max-seconds") {
         if (!ParseDecimal(value, options.maxSeconds) || options.maxSeconds <= 0 ||
             options.maxSeconds > MaxRealSeconds) {
@@ -224,6 +244,21 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options,
             value = args[++i];
         }
         if (!SetSimOption(name, value, options, error)) return false;
+    }
+    // A replay takes the time of day, the command tail and the random
+    // generator's settings from its recording.
+    if (!options.replayFile.empty()) {
+        if (!options.tail.empty() || options.startTimeGiven || options.seedGiven ||
+            !options.randomFractions.empty()) {
+            error =
+                "--replay takes the time of day, the command tail and the random settings "
+                "from the recording";
+            return false;
+        }
+        if (!options.recordFile.empty()) {
+            error = "--replay and --record cannot be used together";
+            return false;
+        }
     }
     return true;
 }

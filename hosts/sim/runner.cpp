@@ -12,12 +12,16 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
+#include "hosts/common/replay_files.h"
 #include "hosts/common/run.h"
+#include "hosts/sim/game_report.h"
 #include "hosts/sim/script.h"
 #include "hosts/sim/snapshot.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/cp437.h"
+#include "machine/replay.h"
 #include "machine/sim_controls.h"
 #include "machine/vga.h"
 #include "shell/shell.h"
@@ -96,8 +100,11 @@ bool ReadScriptFile(const fs::path& startDir, const std::string& name,
 // Puts every event of the script on the host's timetable.  A shot or cells
 // file that cannot be written ends the run as a runner failure.
 void ScheduleScript(VirtualHost& host, const std::vector<ScriptEvent>& events,
-                    const fs::path& startDir) {
+                    const fs::path& startDir, bool keys) {
     for (const ScriptEvent& event : events) {
+        // A replay's keys come from its recording: only shots and cells count.
+        if (!keys && event.action != ScriptAction::Shot && event.action != ScriptAction::Cells)
+            continue;
         switch (event.action) {
             case ScriptAction::Key:
                 host.ScheduleKey(event.tick, event.text);
@@ -143,11 +150,12 @@ std::string JoinedTail(const std::vector<std::string>& words) {
 
 // Runs the program under the real-time limit and returns the exit status: the
 // program's own, or the runner's when a shot or cells file failed.
-int RunUnderTimeLimit(VirtualHost& host, const SimOptions& options) {
+int RunUnderTimeLimit(VirtualHost& host, const SimOptions& options, double startSecondsOfDay,
+                      const std::string& tail) {
     int status = 0;
     if (options.maxSeconds > 0) StartTimeLimit(options.maxSeconds);
     try {
-        status = RunToEnd(host, options.startSecondsOfDay, JoinedTail(options.tail));
+        status = RunToEnd(host, startSecondsOfDay, tail);
     } catch (const RunnerFailure& failure) {
         std::fprintf(stderr, "zymolt-sim: %s\n", failure.message.c_str());
         status = SimUsageStatus;
@@ -155,6 +163,70 @@ int RunUnderTimeLimit(VirtualHost& host, const SimOptions& options) {
     StopTimeLimit();
     return status;
 }
+
+// Writes the text to the file named (relative to the start directory), or
+// to standard output for "-".
+bool WriteResults(const fs::path& startDir, const std::string& name, const std::string& text,
+                  std::string& error) {
+    if (name == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return true;
+    }
+    return WriteTextFile(FromStartDirectory(startDir, name), text, error);
+}
+
+// Copies the high-score table of the current folder (found by name in any
+// case, as the program finds it) to `path`; without a table, `path` is
+// removed so that no old copy is taken for it.
+bool CopyFinalTable(const std::string& path, std::string& error) {
+    std::error_code ec;
+    fs::path table;
+    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        if (name == "ZYMOLT.DA4" && (table.empty() || it->path() < table)) table = it->path();
+    }
+    if (fs::exists("ZYMOLT.DA4", ec)) table = "ZYMOLT.DA4";
+    if (table.empty()) {
+        fs::remove(path, ec);
+        return true;
+    }
+    fs::copy_file(table, path, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot write " + path + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// A replay runs in a folder of its own, made from the game folder (the
+// current directory) with the recorded high-score table; it is removed
+// afterwards, so the replay writes nothing of the game folder's.
+class ReplayFolder {
+  public:
+    ~ReplayFolder() {
+        if (!folder_.empty()) {
+            std::error_code ec;
+            fs::current_path(back_, ec);
+            RemoveReplayFolder(folder_);
+        }
+    }
+    bool Enter(const Recording& recording, std::string& error) {
+        std::error_code ec;
+        back_ = fs::current_path(ec);
+        if (!MakeReplayFolder(".", recording, folder_, error)) return false;
+        if (::chdir(folder_.c_str()) != 0) {
+            error = "cannot change to the replay's folder " + folder_ + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    fs::path back_;
+    std::string folder_;
+};
 
 }  // namespace
 
@@ -180,6 +252,19 @@ int SimMain(int argc, char** argv) {
                      ec.message().c_str());
         return SimUsageStatus;
     }
+    // A recording that cannot be replayed stops everything before anything
+    // is written.
+    const bool replay = !options.replayFile.empty();
+    Recording recording;
+    if (replay) {
+        int status = 0;
+        if (!LoadRecording(FromStartDirectory(startDir, options.replayFile), recording, error,
+                           status)) {
+            std::fprintf(stderr, "zymolt-sim: cannot replay: %s\n", error.c_str());
+            return status;
+        }
+    }
+
     std::vector<ScriptEvent> events;
     if (!options.script.empty() && !ReadScriptFile(startDir, options.script, events))
         return SimUsageStatus;
@@ -191,9 +276,63 @@ int SimMain(int argc, char** argv) {
 
     VirtualHost host;
     host.maxTicks = options.maxTicks;
-    ScheduleScript(host, events, startDir);
-    SetRandomControls(options);
-    int status = RunUnderTimeLimit(host, options);
+    ScheduleScript(host, events, startDir, !replay);
+    double startSecondsOfDay = options.startSecondsOfDay;
+    std::string tail = JoinedTail(options.tail);
+    ReplayFolder replayFolder;
+    if (replay) {
+        if (!RecordingFitsFolder(recording, error)) {
+            std::fprintf(stderr, "zymolt-sim: cannot replay: %s %s\n",
+                         FromStartDirectory(startDir, options.replayFile).c_str(), error.c_str());
+            return RecordingMismatchStatus;
+        }
+        if (!replayFolder.Enter(recording, error)) {
+            std::fprintf(stderr, "zymolt-sim: %s\n", error.c_str());
+            return SimUsageStatus;
+        }
+        // A replay lasts as long as its recording unless told otherwise.
+        if (!options.maxTicksGiven) host.maxTicks = std::numeric_limits<double>::infinity();
+        ClearRandomControls();
+        if (!recording.scriptedFractions.empty())
+            ScriptRandomFractions(recording.scriptedFractions);
+        if (recording.seedForced) ForceRandomSeed(recording.forcedSeed);
+        startSecondsOfDay = recording.startSecondsOfDay;
+        tail = recording.commandTail;
+        MachineReplay(recording);
+    } else {
+        SetRandomControls(options);
+        MachineRecordSessions(!options.recordFile.empty());
+    }
+    if (!options.resultsFile.empty()) StartGameReport();
+
+    int status = RunUnderTimeLimit(host, options, startSecondsOfDay, tail);
+    const std::string results = options.resultsFile.empty() ? "" : FinishGameReport();
+
+    if (replay) {
+        MachineStopReplaying();
+        if (!MachineReplayFollowed(status, error)) {
+            std::fprintf(stderr, "zymolt-sim: the replay of %s departed from the recording: %s\n",
+                         options.replayFile.c_str(), error.c_str());
+            status = RecordingMismatchStatus;
+        }
+    } else if (!options.recordFile.empty()) {
+        MachineRecordSessions(false);
+        if (!SaveRecording(FromStartDirectory(startDir, options.recordFile),
+                           MachineRecording(status), error)) {
+            std::fprintf(stderr, "zymolt-sim: %s\n", error.c_str());
+            status = SimUsageStatus;
+        }
+    }
+    if (!options.finalTableFile.empty() &&
+        !CopyFinalTable(FromStartDirectory(startDir, options.finalTableFile), error)) {
+        std::fprintf(stderr, "zymolt-sim: %s\n", error.c_str());
+        status = SimUsageStatus;
+    }
+    if (!options.resultsFile.empty() && options.resultsFile != "-" &&
+        !WriteResults(startDir, options.resultsFile, results, error)) {
+        std::fprintf(stderr, "zymolt-sim: %s\n", error.c_str());
+        status = SimUsageStatus;
+    }
 
     if (!options.tonesFile.empty() &&
         !WriteTextFile(FromStartDirectory(startDir, options.tonesFile), ToneLines(host.tones),
@@ -202,5 +341,6 @@ int SimMain(int argc, char** argv) {
         status = SimUsageStatus;
     }
     PrintFinalText();
+    if (options.resultsFile == "-") WriteResults(startDir, options.resultsFile, results, error);
     return status;
 }

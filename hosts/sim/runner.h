@@ -15,8 +15,14 @@ struct SimOptions {
     uint64_t seed = 0;
     double startSecondsOfDay = 12 * 3600.0;
     double maxTicks = 200000;
-    double maxSeconds = 0;  // real time; 0: no limit
-    std::string tonesFile;  // empty: no tone list
+    double maxSeconds = 0;       // real time; 0: no limit
+    std::string tonesFile;       // empty: no tone list
+    std::string recordFile;      // empty: no recording
+    std::string replayFile;      // empty: the script's keys
+    std::string resultsFile;     // empty: no results; "-": standard output
+    std::string finalTableFile;  // empty: none
+    bool startTimeGiven = false;
+    bool maxTicksGiven = false;
     std::vector<std::string> tail;
     bool help = false;
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "machine/lowlevel.h"
+#include "machine/replay.h"
 
 void VirtualHost::ScheduleKey(double tick, const std::string& keyText) {
     events_.emplace(tick, Event{Kind::Key, keyText, BreakKey::CtrlC, {}});
@@ -35,7 +36,10 @@ void VirtualHost::Press(Event& event) {
     }
     // The guard swallows both break keys: the program goes on as if they had
     // not been pressed.
-    if (BreakGuardInstalled()) return;
+    if (BreakGuardInstalled()) {
+        MachineNoteInput();
+        return;
+    }
     std::fprintf(stderr, "zymolt-sim: %s interrupted the program\n",
                  event.breakKey == BreakKey::CtrlC ? "Ctrl-C" : "Ctrl-Break");
     throw ProgramEnded{130};
