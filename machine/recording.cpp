@@ -466,47 +466,59 @@ std::string EncodeRecording(const Recording& r) {
 
 namespace {
 
-// Follows one stream to its end.  None: it is whole; otherwise what is wrong.
+// Walks one stream entry by entry to its end (a run of equal tick steps or
+// of empty polls at once, however long).  "": it is whole; otherwise what is
+// wrong.
 std::string StreamProblem(Section section, const Recording& r) {
-    // A recording holding only this stream, so that following it to its end
-    // follows everything.
-    Recording one;
-    one.keys = section == KeysSection ? r.keys : std::string();
-    one.ticks = section == TicksSection ? r.ticks : std::string();
-    one.exact = section == ExactSection ? r.exact : std::string();
-    one.arrivals = section == ArrivalsSection ? r.arrivals : std::string();
-    RecordingReader reader(one);
-    switch (section) {
-        case KeysSection: {
-            std::string key;
-            while (reader.NextKey(key)) {
+    const std::string& bytes = section == KeysSection    ? r.keys
+                               : section == TicksSection ? r.ticks
+                               : section == ExactSection ? r.exact
+                                                         : r.arrivals;
+    Cursor in(bytes, 0, bytes.size());
+    int64_t ticks = 0;
+    double last = 0;
+    while (!in.AtEnd()) {
+        bool good = true;
+        switch (section) {
+            case KeysSection: {
+                uint64_t empties = 0;
+                std::string key;
+                // The last entry is the count alone.
+                good = in.Varint(empties) && (in.AtEnd() || GetKey(in, key));
+                break;
             }
-            break;
-        }
-        case TicksSection: {
-            int64_t ticks = 0;
-            while (reader.NextTicks(ticks)) {
+            case TicksSection: {
+                uint64_t step = 0, count = 0;
+                good = in.Varint(step) && in.Varint(count) && count > 0;
+                if (good) {
+                    // The readings move by the same step, so the run's last
+                    // one is its farthest: every one stays within 0 and
+                    // LatestTicks when that one does.
+                    const int64_t s = UnZigZag(step);
+                    const bool fits = count <= static_cast<uint64_t>(LatestTicks) &&
+                                      (s >= -LatestTicks && s <= LatestTicks);
+                    const int64_t end = fits ? ticks + s * static_cast<int64_t>(count) : -1;
+                    good = fits && end >= 0 && end <= LatestTicks;
+                    ticks = end;
+                }
+                break;
             }
-            break;
-        }
-        case ExactSection: {
-            double value = 0;
-            bool needed = false;
-            while (reader.NextExact(value, needed)) {
+            case ExactSection:
+            case ArrivalsSection: {
+                uint64_t x = 0;
+                double value = 0;
+                good = in.Varint(x) &&
+                       (x == 0 ? section == ExactSection : GetTime(in, x, last, value));
+                if (good && x != 0) last = value;
+                break;
             }
-            break;
+            default:
+                return "";
         }
-        case ArrivalsSection: {
-            double at = 0;
-            while (reader.NextArrival(at)) {
-            }
-            break;
-        }
-        default:
-            return "";
+        if (!good)
+            return in.RanOut() ? " runs past the end of its section" : " holds an impossible entry";
     }
-    if (reader.AllFollowed()) return "";
-    return reader.RanOut() ? " runs past the end of its section" : " holds an impossible entry";
+    return "";
 }
 
 }  // namespace

@@ -295,6 +295,14 @@ TEST(ReplaySim, RecordingsThatCannotBeReplayedStopBeforeAnythingIsWritten) {
         {"a tick list that runs past the end",
          bytes(Reencoded(good, [](Recording& r) { r.ticks += '\x02'; })), RecordingUnreadableStatus,
          "is damaged: the tick list runs past the end of its section"},
+        {"a run of tick readings beyond any session",
+         bytes(Reencoded(good,
+                         [](Recording& r) {
+                             // Step 1, 2^49 times: read one by one, it would
+                             // never end.
+                             r.ticks += std::string("\x02\x80\x80\x80\x80\x80\x80\x80\x01", 9);
+                         })),
+         RecordingUnreadableStatus, "is damaged: the tick list holds an impossible entry"},
         {"a clock reading of no session",
          bytes(Reencoded(good,
                          [](Recording& r) {
