@@ -98,8 +98,7 @@ function zymoltAudioContext() {
 }
 
 function zymoltAudioRate() {
-  var context = zymoltAudioContext();
-  return context ? context.sampleRate : 0;
+  return Module['page'] ? Module['page'].audioRate() : 0;
 }
 
 // The timeline plays this far behind the clock: a block is rendered at most

@@ -115,12 +115,14 @@
   // leaves the game playing without sound, and the page says so once, with a
   // click on the game to try again.  Until the context runs nothing of the
   // sound runs: host.js starts its scheduler only on a running context, and
-  // the game drops its tones while the sound has failed.
+  // the game drops its tones while the sound has failed.  A context that
+  // failed is closed, as one left waiting keeps the browser's audio threads
+  // busy (Firefox's, about 1 % of a core); a click makes another.
 
   var AUDIO_START_MS = 2000;
   var NO_SOUND = 'The sound could not start in this browser, so the game plays without it. ' +
                  'Click the game to try again.';
-  var audio = {watch: 0, failed: false};
+  var audio = {watch: 0, failed: false, rate: 0};
 
   function audioRuns() {
     return !!page.audioContext && page.audioContext.state === 'running';
@@ -142,26 +144,49 @@
     clearTimeout(audio.watch);
     audio.watch = 0;
     audio.failed = true;
+    var context = page.audioContext;
+    page.audioContext = null;
+    if (context) {
+      context.onstatechange = null;
+      try {
+        Promise.resolve(context.close()).catch(function () {});
+      } catch (e) {
+        // a context that cannot even be closed is simply dropped
+      }
+    }
     problem(NO_SOUND);
+  }
+
+  // A new audio context, or null.  One made after a failed start keeps the
+  // first one's sample rate, for which the game's sound was set up.
+  function makeAudioContext() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    var options = {latencyHint: 'interactive'};
+    if (audio.rate) options.sampleRate = audio.rate;
+    try {
+      return new Context(options);
+    } catch (e) {
+      return null;
+    }
   }
 
   // Starts the audio context, or starts it again after it rested, and
   // watches that it runs.  Called on a gesture and by host.js.
   function startAudio() {
     if (!page.audioContext) {
-      var Context = window.AudioContext || window.webkitAudioContext;
-      if (Context) {
-        try {
-          page.audioContext = new Context({latencyHint: 'interactive'});
-        } catch (e) {
-          page.audioContext = null;
+      var made = makeAudioContext();
+      if (!made) {
+        if (audio.rate) {
+          audioFailed();
+        } else {
+          problem('This browser offers no Web Audio: the game plays without sound.');
         }
-      }
-      if (!page.audioContext) {
-        problem('This browser offers no Web Audio: the game plays without sound.');
         return;
       }
-      page.audioContext.onstatechange = audioStateChanged;
+      audio.rate = audio.rate || made.sampleRate;
+      made.onstatechange = audioStateChanged;
+      page.audioContext = made;
     }
     var context = page.audioContext;
     if (context.state === 'running' || audio.watch) return;  // running, or on its way
@@ -172,9 +197,11 @@
     } catch (e) {
       resumed = Promise.reject(e);
     }
-    // A resume still pending when the page is left is rejected then; it is
-    // answered here like any other.
-    resumed.then(audioStateChanged, audioFailed);
+    // A resume still pending when the context is closed or the page is left
+    // is rejected then; it is answered here like any other.
+    resumed.then(audioStateChanged, function () {
+      if (page.audioContext === context) audioFailed();
+    });
     audio.watch = setTimeout(function audioStartWatch() {
       audio.watch = 0;
       if (!audioRuns()) audioFailed();
@@ -189,6 +216,10 @@
     // after a start that failed (until the player gets it going again).
     audioWanted: function () {
       return !!page.audioContext && !audio.failed;
+    },
+    // The sample rate of the game's sound (0 without Web Audio).
+    audioRate: function () {
+      return audio.rate;
     },
     show: function (rgba, width, height) {
       if (frame.width !== width || frame.height !== height || !image) {

@@ -75,10 +75,10 @@ COUNT_TIMERS = """
 # An audio context that never starts: it stays suspended and its resume()
 # never settles, as in a browser without a sound device.  Once
 # zymoltTestAudio.startNext is set, the next resume() starts it; it then
-# takes blocks (counted) without playing them.
+# takes blocks (counted) without playing them.  Contexts closed are counted.
 STUCK_AUDIO = """
 (function () {
-  var made = window.zymoltTestAudio = {resumes: 0, blocks: 0, startNext: false};
+  var made = window.zymoltTestAudio = {resumes: 0, blocks: 0, closed: 0, startNext: false};
   function StuckAudio() {
     this.state = 'suspended';
     this.sampleRate = 48000;
@@ -100,6 +100,11 @@ STUCK_AUDIO = """
   StuckAudio.prototype.suspend = function () {
     this.state = 'suspended';
     if (this.onstatechange) this.onstatechange();
+    return Promise.resolve();
+  };
+  StuckAudio.prototype.close = function () {
+    made.closed++;
+    this.state = 'closed';
     return Promise.resolve();
   };
   StuckAudio.prototype.createBuffer = function () {
@@ -498,6 +503,9 @@ def stuck_audio(t):
     assert not browser.evaluate("zymoltPage.audio().running")
     assert page.message().count(NO_SOUND) == 1, page.message()
     assert browser.evaluate("zymoltTestAudio.resumes") == 1, "the page asked again without a click"
+    # The context that did not start is closed (a waiting one keeps the
+    # browser's audio threads busy).
+    assert browser.evaluate("zymoltTestAudio.closed") == 1
     # A click on the game tries again: this time the context starts, the
     # message goes, and the tones are heard (the title's, after the table).
     browser.evaluate("zymoltTestAudio.startNext = true")
