@@ -26,6 +26,8 @@
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
 #include "machine/host.h"
+#include "machine/recording.h"
+#include "machine/replay.h"
 #include "machine/sim_controls.h"
 #include "pictures/showbmp.h"
 #include "shell/shell.h"
@@ -186,6 +188,7 @@ struct Player {
     int pieces = 0;
     int placed = 0;
     bool planned = false;
+    int pushes = 18;  // Up presses for each piece
 
     void Look(double tick) {
         if (CurrentPiece != 0 && BoxRow >= 20 && !planned) {
@@ -198,7 +201,7 @@ struct Player {
                 for (int c = 6; c > plan.column; --c) host->ScheduleKey(tick, Left);
                 // The key queue holds 15 presses: the pushes follow in two
                 // groups.
-                for (int u = 0; u < 18; ++u) host->ScheduleKey(tick + 1 + u / 9, Up);
+                for (int u = 0; u < pushes; ++u) host->ScheduleKey(tick + 1 + u / 9, Up);
             }
             ++placed;
         } else if (BoxRow < 20) {
@@ -250,6 +253,55 @@ void BM_WholeGame(benchmark::State& state) {
     state.counters["rows/game"] = benchmark::Counter(rows, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeGame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// The size of the recording of ten minutes of play (10,920 ticks): the same
+// player at level 5 with the sound on, one game after another, pushing each
+// piece up with the argument's number of Up presses after its turns and
+// moves: 3 (some 4 keys a second, a quick person) or 18 (some 23 keys a
+// second, far more than anyone types).  The time is that of recording the
+// games and writing the file.
+void BM_RecordingSize(benchmark::State& state) {
+    if (!GameFolderReady()) {
+        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+        return;
+    }
+    InGameFolder folder;
+    constexpr double TenMinutes = 600 * TicksPerSecond;
+    double bytes = 0, keys = 0;
+    for (auto _ : state) {
+        VirtualHost host;
+        host.maxTicks = TenMinutes;
+        MachineRecordSessions(true);
+        MachineStart(host, 12 * 3600.0, "");
+        CreateGlobalTables();
+        ClearRandomControls();
+        ForceRandomSeed(20240601);
+        LoadPieceSet();
+        SetScreenMode(13);
+        SoundOn = -1;
+        Level = 5;
+        RiseDelay = 12;
+        Player player{&host, 100000, 0, false, static_cast<int>(state.range(0))};
+        host.ScheduleAction(1, [&player] { player.Look(1); });
+        int status = 0;
+        try {
+            for (;;) PlayGame();
+        } catch (const ProgramEnded& ended) {
+            status = ended.status;
+        }
+        MachineRecordSessions(false);
+        const Recording recording = MachineRecording(status);
+        bytes += static_cast<double>(EncodeRecording(recording).size());
+
+        RecordingReader reader(recording);
+        std::string key;
+        while (reader.NextKey(key)) keys += key.empty() ? 0 : 1;
+    }
+    ClearRandomControls();
+    state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
+    state.counters["keys"] = benchmark::Counter(keys, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RecordingSize)->Arg(3)->Arg(9)->Arg(18)->Unit(benchmark::kMillisecond);
 
 // ---- zymolt-sim ---------------------------------------------------------------
 

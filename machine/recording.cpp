@@ -102,12 +102,16 @@ bool OnGrid(double value, double last, uint64_t& step) {
     return true;
 }
 
-// 0: (exact stream only) no value needed; 1: eight bytes follow; 2 + 2k: k
-// grid steps on from the previous value.
+// 0: (exact stream only) no value needed; 1: eight bytes follow; 4k + 2:
+// k grid steps on from the previous value (rounded down to the grid);
+// 4k + 3: k whole ticks on from the previous value rounded down to a whole
+// tick (a virtual clock's usual value, one byte).
 void PutTime(std::string& out, double value, double last) {
     uint64_t step = 0;
-    if (OnGrid(value, last, step)) {
-        PutVarint(out, 2 + 2 * step);
+    if (value >= std::floor(last) && value == std::floor(value) && value <= LatestTime) {
+        PutVarint(out, 3 + 4 * static_cast<uint64_t>(value - std::floor(last)));
+    } else if (OnGrid(value, last, step)) {
+        PutVarint(out, 2 + 4 * step);
     } else {
         PutVarint(out, 1);
         PutFixed(out, std::bit_cast<uint64_t>(value), 8);
@@ -120,41 +124,54 @@ bool GetTime(Cursor& in, uint64_t x, double last, double& value) {
         uint64_t bits = 0;
         if (!in.Fixed(bits, 8)) return false;
         value = std::bit_cast<double>(bits);
+    } else if (x > (uint64_t{1} << 60)) {
+        return false;
+    } else if (x % 4 == 2) {
+        value = (std::floor(last * Grid) + static_cast<double>((x - 2) / 4)) / Grid;
+    } else if (x % 4 == 3) {
+        value = std::floor(last) + static_cast<double>((x - 3) / 4);
     } else {
-        if (x % 2 != 0 || x > (uint64_t{1} << 55)) return false;
-        value = (std::floor(last * Grid) + static_cast<double>((x - 2) / 2)) / Grid;
+        return false;
     }
     return std::isfinite(value) && value >= 0 && value <= LatestTime;
 }
 
 // ---- Keys ---------------------------------------------------------------------
-// A key as one byte when it is one character other than 0; an extended key
-// (character 0 and a scan code other than 0) as 0 and the code; anything else
-// as 0, 0, its length and its bytes.
+// An entry of the key list is one varint, twice the number of empty polls
+// before the key plus 1 when the key is an extended one, then the key: the
+// scan code of an extended key (character 0 and a code other than 0); the
+// character of a one-character key other than 0; for any other text 0, its
+// length and its bytes.  The list ends with twice the empty polls after the
+// last key, alone.
 
-void PutKey(std::string& out, const std::string& key) {
-    if (key.size() == 1 && key[0] != 0) {
+bool Extended(const std::string& key) {
+    return key.size() == 2 && key[0] == 0 && key[1] != 0;
+}
+
+void PutKey(std::string& out, uint64_t emptyPolls, const std::string& key) {
+    PutVarint(out, 2 * emptyPolls + (Extended(key) ? 1 : 0));
+    if (Extended(key)) {
+        out += key[1];
+    } else if (key.size() == 1 && key[0] != 0) {
         out += key[0];
-    } else if (key.size() == 2 && key[0] == 0 && key[1] != 0) {
-        out += key;
     } else {
-        out += '\0';
         out += '\0';
         PutVarint(out, key.size());
         out += key;
     }
 }
 
-bool GetKey(Cursor& in, std::string& key) {
-    uint8_t first = 0, second = 0;
+// Reads the key of an entry whose varint `v` has been read.
+bool GetKey(Cursor& in, uint64_t v, std::string& key) {
+    uint8_t first = 0;
     if (!in.Byte(first)) return false;
-    if (first != 0) {
-        key.assign(1, static_cast<char>(first));
+    if (v % 2 == 1) {
+        if (first == 0) return false;
+        key = std::string(1, '\0') + static_cast<char>(first);
         return true;
     }
-    if (!in.Byte(second)) return false;
-    if (second != 0) {
-        key = std::string(1, '\0') + static_cast<char>(second);
+    if (first != 0) {
+        key.assign(1, static_cast<char>(first));
         return true;
     }
     uint64_t length = 0;
@@ -298,8 +315,7 @@ void RecordingWriter::Key(const std::string& key) {
         ++emptyPolls_;
         return;
     }
-    PutVarint(keys_, emptyPolls_);
-    PutKey(keys_, key);
+    PutKey(keys_, emptyPolls_, key);
     emptyPolls_ = 0;
 }
 
@@ -336,7 +352,7 @@ void RecordingWriter::Arrival(double now) {
 void RecordingWriter::Finish(Recording& recording) const {
     recording.keys = keys_;
     // The empty polls after the last key end the list.
-    PutVarint(recording.keys, emptyPolls_);
+    PutVarint(recording.keys, 2 * emptyPolls_);
     recording.ticks = ticks_;
     if (stepRun_ > 0) {
         PutVarint(recording.ticks, step_);
@@ -369,13 +385,14 @@ bool RecordingReader::NextKey(std::string& key) {
         }
         Cursor in(recording_.keys, keyAt_, recording_.keys.size());
         if (in.AtEnd()) return false;
-        uint64_t empties = 0;
-        if (!in.Varint(empties)) return Broken(in.RanOut());
-        if (!in.AtEnd()) {
-            if (!GetKey(in, pendingKey_)) return Broken(in.RanOut());
+        uint64_t v = 0;
+        if (!in.Varint(v)) return Broken(in.RanOut());
+        // Only the last entry, with no extended key, stands without a key.
+        if (!in.AtEnd() || v % 2 == 1) {
+            if (!GetKey(in, v, pendingKey_)) return Broken(in.RanOut());
             keyPending_ = true;
         }
-        emptyLeft_ = empties;
+        emptyLeft_ = v / 2;
         keyAt_ = in.At();
         if (!keyPending_ && emptyLeft_ == 0) {
             keyAt_ = recording_.keys.size();
@@ -481,10 +498,10 @@ std::string StreamProblem(Section section, const Recording& r) {
         bool good = true;
         switch (section) {
             case KeysSection: {
-                uint64_t empties = 0;
+                uint64_t v = 0;
                 std::string key;
                 // The last entry is the count alone.
-                good = in.Varint(empties) && (in.AtEnd() || GetKey(in, key));
+                good = in.Varint(v) && ((in.AtEnd() && v % 2 == 0) || GetKey(in, v, key));
                 break;
             }
             case TicksSection: {
