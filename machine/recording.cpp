@@ -575,8 +575,10 @@ RecordingProblem DecodeRecording(const std::string& bytes, Recording& r, std::st
         detail = "is damaged: " + std::to_string(bytes.size() - total) + " bytes follow its end";
         return RecordingProblem::Damaged;
     }
-    const size_t bodyEnd = total - CheckBytes;
-    Cursor check(bytes, bodyEnd, total);
+    // The whole file is in memory and is exactly `total` bytes long, so its
+    // size is the length in the size type (32 bits in the browser build).
+    const size_t bodyEnd = bytes.size() - CheckBytes;
+    Cursor check(bytes, bodyEnd, bytes.size());
     uint64_t crc = 0;
     check.Fixed(crc, 4);
     if (Crc32(bytes.data(), bodyEnd) != crc) {
