@@ -1,11 +1,13 @@
 #include "hosts/common/replay_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -129,4 +131,97 @@ bool MakeReplayFolder(const std::string& gameDir, const Recording& recording, st
 void RemoveReplayFolder(const std::string& folder) {
     std::error_code ec;
     if (!folder.empty()) fs::remove_all(folder, ec);
+}
+
+std::string RecordingName(const std::string& startedAt, bool enteredTable) {
+    return startedAt + (enteredTable ? "-table" : "") + ".zrc";
+}
+
+namespace {
+
+struct Kept {
+    fs::path path;
+    uintmax_t size;
+    bool table;
+};
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The recordings of the folder, oldest first (their names start with the
+// time they were made).
+std::vector<Kept> KeptRecordings(const fs::path& folder) {
+    std::vector<Kept> kept;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!EndsWith(name, ".zrc") || !it->is_regular_file(ec)) continue;
+        const uintmax_t size = it->file_size(ec);
+        kept.push_back({it->path(), ec ? 0 : size, EndsWith(name, "-table.zrc")});
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const Kept& a, const Kept& b) { return a.path.filename() < b.path.filename(); });
+    return kept;
+}
+
+}  // namespace
+
+bool KeepSession(const std::string& folder, const std::string& name, const Recording& recording,
+                 std::string& error, intmax_t freeRoom) {
+    const std::string bytes = EncodeRecording(recording);
+    if (bytes.size() > KeptBytes) {
+        error = "the recording of this session is too large to keep";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make the folder " + folder + ": " + ec.message();
+        return false;
+    }
+    if (freeRoom < 0) {
+        const fs::space_info space = fs::space(folder, ec);
+        freeRoom = ec ? 0 : static_cast<intmax_t>(space.available);
+    }
+    if (static_cast<uintmax_t>(freeRoom) < FreeRoomLeft + bytes.size()) {
+        error =
+            "not keeping the recording of this session: the disk of " + folder + " is nearly full";
+        return false;
+    }
+    // Another session that started in the same second gets a number.
+    fs::path path = fs::path(folder) / name;
+    for (int n = 2; fs::exists(path, ec) && n < 100; ++n) {
+        const std::string stem = name.substr(0, name.size() - 4);
+        path = fs::path(folder) / (stem + "-" + std::to_string(n) + ".zrc");
+    }
+    if (!SaveRecording(path.string(), recording, error)) return false;
+
+    std::vector<Kept> kept = KeptRecordings(folder);
+    size_t sessions = 0;
+    for (const Kept& k : kept) sessions += k.table ? 0 : 1;
+    for (auto it = kept.begin(); it != kept.end() && sessions > KeptSessions;) {
+        if (!it->table) {
+            fs::remove(it->path, ec);
+            --sessions;
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    uintmax_t total = 0;
+    for (const Kept& k : kept) total += k.size;
+    for (bool table : {false, true}) {
+        for (auto it = kept.begin(); it != kept.end() && total > KeptBytes;) {
+            if (it->table == table && it->path != path) {
+                fs::remove(it->path, ec);
+                total -= it->size;
+                it = kept.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return true;
 }

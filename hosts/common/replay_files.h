@@ -3,6 +3,8 @@
 // library), no platform library.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "machine/recording.h"
@@ -31,3 +33,26 @@ bool MakeReplayFolder(const std::string& gameDir, const Recording& recording, st
                       std::string& error);
 // Removes it and everything in it.
 void RemoveReplayFolder(const std::string& folder);
+
+// ---- Keeping every session ---------------------------------------------------
+
+// How many recordings a folder keeps of sessions that did not enter the
+// high-score table, the most all of them together may take, and the free
+// room a save leaves on the disk.
+constexpr size_t KeptSessions = 50;
+constexpr uintmax_t KeptBytes = 64u << 20;
+constexpr uintmax_t FreeRoomLeft = 256u << 20;
+
+// The name of a session's recording: the local date and time it started
+// (YYYYMMDD-HHMMSS), "-table" when it entered the high-score table, ".zrc".
+std::string RecordingName(const std::string& startedAt, bool enteredTable);
+
+// Saves the recording of a session in `folder` (made if missing) and lets
+// go of older ones: of the sessions that did not enter the table only the
+// newest KeptSessions stay; then, while all take more than KeptBytes, the
+// oldest go, those that did not enter the table first.  Nothing is saved
+// when the disk would keep less than FreeRoomLeft free, or when the
+// recording alone is larger than KeptBytes.  False with `error`.
+// `freeRoom` is the disk's free room (-1: ask the system), for the tests.
+bool KeepSession(const std::string& folder, const std::string& name, const Recording& recording,
+                 std::string& error, intmax_t freeRoom = -1);
