@@ -4,7 +4,9 @@
 # The installed program and data files stay read-only.  Each player gets a
 # folder of their own ($XDG_DATA_HOME/zymolt, or ~/.local/share/zymolt) that
 # links to the installed files and holds a copy of the high-score table, so
-# every player keeps their own table.  Switches (/?, /Q, /I) pass through.
+# every player keeps their own table, and the recordings of their sessions
+# in its folder replays.  Switches (/?, /Q, /I) pass through, and so does
+# --replay FILE, which replays a recorded session.
 set -eu
 
 # The installed files lie beside the launcher's own folder (<prefix>/bin).
@@ -39,6 +41,18 @@ for f in "$INSTALL_DATA"/*; do
             ;;
     esac
 done
+
+# A recording to replay is named from where the launcher was started: its
+# name is made absolute before the game folder becomes the current one.
+if [ "${1:-}" = "--replay" ] && [ $# -ge 2 ]; then
+    file=$2
+    shift 2
+    case "$file" in
+        /*) ;;
+        *) file="$(pwd)/$file" ;;
+    esac
+    set -- --replay "$file" "$@"
+fi
 
 cd "$GAME_DIR"
 exec ./ZYMOLT.EXE "$@"

@@ -33,7 +33,7 @@ fail() {
     exit 1
 }
 
-cp "$game"/* "$work"/ && cp "$exe" "$work/ZYMOLT.EXE" || fail "cannot copy the game folder"
+find "$game" -maxdepth 1 -type f -exec cp {} "$work"/ \; && cp "$exe" "$work/ZYMOLT.EXE" || fail "cannot copy the game folder"
 cd "$work" || exit 1
 # Every place below zero: any finished game gets in.
 : >ZYMOLT.DA4

@@ -22,6 +22,16 @@ if(TARGET zymolt_exe)
               $<TARGET_FILE:zymolt_exe> ${ZYMOLT_GAME_DIR} $<TARGET_FILE:zymolt-bmp-match>
               $<TARGET_FILE:zymolt-well-cells>)
     set_tests_properties(sdl_pad PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
+
+    # A session recorded in the window (rows removed, a new high score)
+    # replays in zymolt-sim to the same final screen and table; the window's
+    # own replay stops on a key and writes nothing.
+    add_test(NAME sdl_replay
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
+              sh ${CMAKE_SOURCE_DIR}/tests/sdl_replay_test.sh
+              $<TARGET_FILE:zymolt_exe> ${ZYMOLT_GAME_DIR} $<TARGET_FILE:zymolt-bmp-match>
+              $<TARGET_FILE:zymolt-sim>)
+    set_tests_properties(sdl_replay PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
   else()
     message(STATUS "xvfb-run not found: the window host's end-to-end test is not registered")
   endif()

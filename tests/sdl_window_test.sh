@@ -38,7 +38,7 @@ fail() {
 # A copy of the game folder for each run, so the staged files stay as they
 # are; the run starts in it.
 game_folder() {
-    mkdir "$work/$1" && cp "$game"/* "$work/$1"/ && cp "$exe" "$work/$1/ZYMOLT.EXE" ||
+    mkdir "$work/$1" && find "$game" -maxdepth 1 -type f -exec cp {} "$work/$1"/ \; && cp "$exe" "$work/$1/ZYMOLT.EXE" ||
         fail "cannot copy the game folder"
     cd "$work/$1" || exit 1
 }

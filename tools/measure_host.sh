@@ -31,7 +31,7 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/zymolt-measure-XXXXXX")
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cp "$game"/* "$work"/
+find "$game" -maxdepth 1 -type f -exec cp {} "$work"/ \;
 cd "$work"
 
 # Starts the game with the given environment, waits for the title and the

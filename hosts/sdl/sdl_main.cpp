@@ -13,16 +13,21 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hosts/common/controls.h"
 #include "hosts/common/keypad_draw.h"
+#include "hosts/common/replay_files.h"
 #include "hosts/common/run.h"
 #include "hosts/sdl/keymap.h"
 #include "hosts/sdl/presenter.h"
 #include "hosts/sdl/real_host.h"
+#include "hosts/sdl/sessions.h"
 #include "hosts/sdl/speaker.h"
 #include "machine/cp437.h"
 #include "machine/lowlevel.h"
+#include "machine/replay.h"
+#include "machine/sim_controls.h"
 #include "machine/vga.h"
 #include "shell/shell.h"
 
@@ -44,6 +49,9 @@ bool IsModifierKey(SDL_Scancode code) {
            code == SDL_SCANCODE_CAPSLOCK || code == SDL_SCANCODE_NUMLOCKCLEAR ||
            code == SDL_SCANCODE_SCROLLLOCK;
 }
+
+// A key stopped the replay.
+std::atomic<bool> replayStopped{false};
 
 // Set by the program's thread when the program has ended.
 std::atomic<bool> programEnded{false};
@@ -90,6 +98,9 @@ double SecondsOfDayNow() {
 // that SDL has just sent itself to that window may still be on its way on
 // another, and the X error that follows ends the process with status 1.
 [[noreturn]] void EndAtOnce(int status) {
+    // The session's recording is kept however the session ends.
+    KeepSessionRecording(status);
+    EndReplay();
     CloseSpeaker();
     std::fflush(stdout);
     std::fflush(stderr);
@@ -209,7 +220,9 @@ class Window {
                                                event.key.repeat != 0, BreakGuardInstalled());
                 if (r.action == KeyAction::Queue) Queue(r.text);
                 if (r.action == KeyAction::ToggleFullScreen) ToggleFullScreen();
-                if (r.action == KeyAction::Interrupt) {
+                if (r.action == KeyAction::Interrupt && Replaying()) {
+                    StopReplay();
+                } else if (r.action == KeyAction::Interrupt) {
                     std::fprintf(stderr, "zymolt: interrupted\n");
                     EndAtOnce(130);
                 }
@@ -267,6 +280,11 @@ class Window {
     }
 
     void Queue(const std::string& keyText) {
+        // A replay ignores the keyboard except to stop.
+        if (Replaying()) {
+            StopReplay();
+            return;
+        }
         // A full queue drops the press, as the keyboard buffer does.
         if (host_.PushKey(keyText) && hostLog) {
             // The key's character codes, e.g. "key 0,75" for Left.
@@ -347,6 +365,14 @@ class Window {
         SDL_JoystickUpdate();
     }
 
+    // Stops a replay: the program ends at its next read (woken if it
+    // sleeps), and the window closes.
+    void StopReplay() {
+        replayStopped.store(true);
+        MachineStopReplay();
+        host_.PushKey(" ");
+    }
+
     void ToggleFullScreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -420,15 +446,6 @@ bool OnRealDisplay() {
     return false;
 }
 
-std::string JoinArguments(int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
-}
-
 Uint32 Window::displayEvent = 0;
 std::atomic<bool> Window::displayEventQueued{false};
 Uint32 Window::testPadEvent = 0;
@@ -450,6 +467,35 @@ void ReadTestPad(std::string path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    if (!ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "zymolt: %s\n", error.c_str());
+        return 2;
+    }
+    // A test control: the random generator's first fractions.
+    if (const char* random = std::getenv("ZYMOLT_TEST_RANDOM"); random && *random) {
+        std::vector<float> fractions;
+        for (const char* p = random; *p;) {
+            char* end = nullptr;
+            fractions.push_back(std::strtof(p, &end));
+            if (end == p) break;
+            p = *end == ',' ? end + 1 : end;
+        }
+        ScriptRandomFractions(fractions);
+    }
+    double secondsOfDay = SecondsOfDayNow();
+    std::string tail = options.tail;
+    if (options.replayFile.empty()) {
+        StartRecording();
+    } else {
+        int status = 0;
+        if (!StartReplay(options.replayFile, secondsOfDay, tail, error, status)) {
+            std::fprintf(stderr, "zymolt: %s\n", error.c_str());
+            return status;
+        }
+    }
+
     // The break keys and the interrupt signal are the machine's business.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const PresenterKind kind = ChoosePresenter();
@@ -464,8 +510,11 @@ int main(int argc, char** argv) {
                      *SDL_GetError() ? ": " : "", SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Zymolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          DefaultWidth, DefaultHeight, SDL_WINDOW_RESIZABLE);
+    const std::string title =
+        Replaying() ? "Zymolt - replay of " + options.replayFile + " (a key stops it)" : "Zymolt";
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         DefaultWidth, DefaultHeight, SDL_WINDOW_RESIZABLE);
     std::unique_ptr<Presenter> presenter;
     if (window) presenter = MakePresenter(kind, window);
     if (!presenter) {
@@ -499,8 +548,6 @@ int main(int argc, char** argv) {
         if (SDL_PushEvent(&changed) <= 0) Window::displayEventQueued.store(false);
     });
 
-    const std::string tail = JoinArguments(argc, argv);
-    const double secondsOfDay = SecondsOfDayNow();
     std::thread program([&] {
         programStatus.store(RunToEnd(host, secondsOfDay, tail));
         programEnded.store(true);
@@ -514,6 +561,16 @@ int main(int argc, char** argv) {
         Window view(window, std::move(presenter), host);
         view.Run();
         program.join();
+        int status = programStatus.load();
+        KeepSessionRecording(status);
+        if (Replaying()) {
+            if (replayStopped.load()) EndAtOnce(0);
+            if (!ReplayFollowed(status, error)) {
+                std::fprintf(stderr, "zymolt: %s\n", error.c_str());
+                programStatus.store(RecordingMismatchStatus);
+            }
+            EndReplay();
+        }
         // The program has ended: the sound stops, the final text screen goes
         // to standard output at once, and the window keeps the last screen
         // until the player dismisses it.
