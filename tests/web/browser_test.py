@@ -533,29 +533,39 @@ def switches(t):
         ("?/Q", [sound_off], [report, usage]),
         ("?/i", [report, "Est. CPU speed="], [sound_off, usage]),
         ("?/?", [usage, "ZYMOLT /Q   (Runs program without sounds.)"], [sound_off, report]),
-        ("?/q%20/I+/%3F", [sound_off, report, usage], []),
+        ("?/q%20/I+/%3F", [sound_off, report, "ZYMOLT /Q   (Runs program without sounds.)"], []),
         ("?x#/Q/I/?", [], [sound_off, report, usage]),
     ]
     for query, shown, not_shown in cases:
         page.load(query)
         browser.key("Enter")
         browser.wait_for("zymoltPage.state() === 'running'", what="the program to run")
-        # The switches are read and answered before the first pause, which
-        # is the first time the screen is shown.
-        rows = page.wait_rows(lambda r: any(line.strip() for line in r), "the start-up screen")
-        text = "\n".join(rows)
+        # Every line the start-up screen shows until the file check, which
+        # follows the switches' answers and the pause after them (a key
+        # shortens the pause once the lines looked for are there).
+        seen = set()
+        shortened = False
+        deadline = time.time() + 30
+        while "Checking for files..." not in seen:
+            assert time.time() < deadline, "%s: no file check; seen:\n%s" % (query, "\n".join(sorted(seen)))
+            seen.update(line.strip() for line in page.rows())
+            if not shortened and all(any(want in line for line in seen) for want in shown) and \
+                    any(line.startswith("(Use /?") for line in seen):
+                if query == "?/i":
+                    t.shot("web-switch-i.png")
+                browser.key("Enter")
+                shortened = True
+            time.sleep(0.05)
+        text = "\n".join(sorted(seen))
         for line in shown:
-            assert line in text, "%s: %r is not on the start-up screen:\n%s" % (query, line, text)
+            assert line in text, "%s: %r was not on the start-up screen:\n%s" % (query, line, text)
         for line in not_shown:
-            assert line not in text, "%s: %r is on the start-up screen:\n%s" % (query, line, text)
+            assert line not in text, "%s: %r was on the start-up screen:\n%s" % (query, line, text)
         if query == "?/Q":
-            t.shot("web-switch-q.png")
             # With the sound off the title plays no tones.
             page.skip_to_title()
             time.sleep(1.5)
             assert browser.evaluate("zymoltPage.audio().blocks") == 0
-        if query == "?/i":
-            t.shot("web-switch-i.png")
 
 
 @step("a save the browser refuses to store is reported on the page")
