@@ -17,11 +17,8 @@ endif()
 # folder; the text files come straight from data/, because the staged copy of
 # the high-score table is the one that tools/play.sh plays on and may hold a
 # developer's scores.
-install(FILES ${ZYMOLT_PICTURE_FILES}
-              ${CMAKE_SOURCE_DIR}/data/PIECE.DAT
-              ${CMAKE_SOURCE_DIR}/data/ZYMOLT.DA4
-              ${CMAKE_SOURCE_DIR}/data/ZYMOLT.DA6
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/zymolt)
+list(TRANSFORM ZYMOLT_DATA_NAMES PREPEND ${CMAKE_SOURCE_DIR}/data/ OUTPUT_VARIABLE data_files)
+install(FILES ${ZYMOLT_PICTURE_FILES} ${data_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/zymolt)
 
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/zymolt-launcher.sh
         DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME zymolt)

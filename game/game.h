@@ -26,6 +26,11 @@ void PlayGame();
 // the level stops rising at TopLevel.
 constexpr int32_t ScoreCap = 2000000000;
 constexpr int16_t TopLevel = 10;
+// The rise interval of a level, in clock ticks: 20 at level 1, two fewer a
+// level, 2 at TopLevel.  RiseDelay always holds the current level's.
+constexpr int16_t RiseDelayOfLevel(int16_t level) {
+    return static_cast<int16_t>(22 - 2 * level);
+}
 void RemoveFullRows();
 void ExplodeBomb(int16_t row, int16_t column);
 

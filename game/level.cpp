@@ -17,5 +17,5 @@ void SelectLevel() {
         value = ParseNumber(PollKey());
     } while (value < 1 || value > 9);
     Level = RoundToInt16(value);
-    RiseDelay = static_cast<int16_t>(22 - 2 * Level);
+    RiseDelay = RiseDelayOfLevel(Level);
 }

@@ -12,6 +12,20 @@ namespace {
 
 const std::string WellRowBlank(WellWidth, ' ');
 
+// The k-th row removed by one settled piece earns RowPoints x level x k.
+constexpr int16_t RowPoints = 5;
+// The points are shown in one of the colours PointsColours from
+// FirstPointsColour, at random.
+constexpr double FirstPointsColour = 11;
+constexpr double PointsColours = 6;
+// The sound of the k-th row: RemovalBeeps times a tone of RemovalPitch x k Hz
+// for RemovalToneTicks, each followed by a click of ClickFrequency Hz.
+constexpr int16_t RemovalPitch = 500;
+constexpr int RemovalBeeps = 20;
+constexpr float RemovalToneTicks = 0.2f;
+constexpr int16_t ClickFrequency = 50;
+constexpr float ClickTicks = 0.1f;
+
 bool RowIsFull(int row) {
     for (int column = WellLeft; column <= WellRight; ++column) {
         if (Well[row][column] != -1) return false;
@@ -26,16 +40,17 @@ void RemoveRow(int16_t r) {
 
     // Show the points in the middle of the row, placed for the new total's
     // number text.
-    const auto points = static_cast<int16_t>(Level * RemovalCount * 5);
+    const auto points = static_cast<int16_t>(Level * RemovalCount * RowPoints);
     CentreCursor(NumberText(Score + points), WellLeft, WellRight, r);
     Score += points;
-    SetColour(static_cast<int16_t>(IntegerPart(6.0 * RandomFraction() + 11.0)));
+    SetColour(
+        static_cast<int16_t>(IntegerPart(PointsColours * RandomFraction() + FirstPointsColour)));
     PrintLine(points);
     if (SoundOn != 0) {
-        const auto pitch = static_cast<int16_t>(500 * RemovalCount);
-        for (int n = 0; n < 20; ++n) {
-            PlayTone(pitch, 0.2f);
-            PlayTone(50, 0.1f);
+        const auto pitch = static_cast<int16_t>(RemovalPitch * RemovalCount);
+        for (int n = 0; n < RemovalBeeps; ++n) {
+            PlayTone(pitch, RemovalToneTicks);
+            PlayTone(ClickFrequency, ClickTicks);
         }
     }
     MoveCursor(r, WellLeft);
@@ -53,8 +68,8 @@ void RemoveRow(int16_t r) {
 
     if (BarCounter == BarForLevelChange && Level < TopLevel) {
         BarCounter = 0;
-        RiseDelay = static_cast<int16_t>(RiseDelay - 2);
         Level = static_cast<int16_t>(Level + 1);
+        RiseDelay = RiseDelayOfLevel(Level);
         ShowLevelPicture(Level);
         ShowLevel();
         RedrawSettled();

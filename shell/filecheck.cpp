@@ -2,6 +2,7 @@
 // the current directory.
 #include <string>
 
+#include "game/game.h"
 #include "machine/console.h"
 #include "machine/lowlevel.h"
 #include "shell/shell.h"
@@ -38,7 +39,7 @@ void CheckRequiredFiles() {
     RequireFile("ZYMOLT.EXE");
     RequireFile("PIECE.DAT");
     CheckNumberedFiles("Examining Zymolt data files...", "ZYMOLT.DA", "", 5);
-    CheckNumberedFiles("Examining levels...", "LEVEL", ".PIC", 10);
+    CheckNumberedFiles("Examining levels...", "LEVEL", ".PIC", TopLevel);
 }
 
 static void ReportMissingFile(const std::string& name) {

@@ -12,7 +12,7 @@ extern int16_t SoundOn;
 
 // Game globals: after a game they hold its final values.
 extern int16_t Level;      // 1..10
-extern int16_t RiseDelay;  // always 22 - 2 x Level
+extern int16_t RiseDelay;  // the level's rise interval (RiseDelayOfLevel, game/game.h)
 extern int32_t Score;      // at most 2,000,000,000
 extern int16_t Lines;
 

@@ -1,11 +1,12 @@
-// make_pictures: draws every picture of the game from scratch and writes them
-// as 8-bit BMP files into the folder named on the command line.
+// make_pictures: draws the pictures of the game (those named on the command
+// line, or all) from scratch and writes them as 8-bit BMP files into the
+// folder named first.
 //
 //   ZYMOLT.DA1  title and main menu
 //   ZYMOLT.DA2  level selection
 //   ZYMOLT.DA3  high-score table
 //   ZYMOLT.DA5  new high score, with the name field
-//   LEVEL1.PIC .. LEVEL10.PIC  the level backgrounds: well frame, side panel, scenery
+//   LEVEL1.PIC ..  the level backgrounds, one a level: well frame, side panel, scenery
 //
 // The game prints its text and draws its pieces in fixed palette entries (see
 // FixedColours); every picture gives those entries readable colours and draws
@@ -496,11 +497,30 @@ bool Write(const Canvas& c, const std::vector<FixedColour>& fixed,
     return WritePicture(c, fixed, (folder / name).string());
 }
 
+// The level of a level picture's name ("LEVEL7.PIC" is 7), or 0 for any
+// other name.
+int LevelOfName(const std::string& name) {
+    const std::string stem = "LEVEL", suffix = ".PIC";
+    if (name.size() <= stem.size() + suffix.size() || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    int level = 0;
+    for (size_t i = stem.size(); i < name.size() - suffix.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || level > kLevels) return 0;
+        level = level * 10 + (name[i] - '0');
+    }
+    return level >= 1 && level <= kLevels ? level : 0;
+}
+
 }  // namespace
 
+// The build names the pictures to draw, from its list of the game's files
+// (cmake/GameFiles.cmake); a name this program cannot draw is an error, so
+// the list and the drawings cannot drift apart.  Without names it draws every
+// picture it can.
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_pictures <output folder>\n";
+    if (argc < 2) {
+        std::cerr << "usage: make_pictures <output folder> [picture name...]\n";
         return 2;
     }
     const std::filesystem::path folder = argv[1];
@@ -520,18 +540,32 @@ int main(int argc, char** argv) {
                    {"ZYMOLT.DA2", DrawLevelSelection},
                    {"ZYMOLT.DA3", DrawHighScores},
                    {"ZYMOLT.DA5", DrawNewHighScore}};
-    const std::vector<FixedColour> plain = FixedColours(nullptr);
-    for (const auto& screen : screens) {
-        Canvas c;
-        screen.draw(c);
-        ok = Write(c, plain, folder, screen.name) && ok;
+    std::vector<std::string> names(argv + 2, argv + argc);
+    if (names.empty()) {
+        for (const auto& screen : screens) names.emplace_back(screen.name);
+        for (int level = 1; level <= kLevels; ++level)
+            names.push_back("LEVEL" + std::to_string(level) + ".PIC");
     }
-    for (int level = 1; level <= kLevels; ++level) {
-        Canvas c;
-        DrawLevelPicture(c, level);
-        ok = Write(c, FixedColours(&LevelTheme(level)), folder,
-                   "LEVEL" + std::to_string(level) + ".PIC") &&
-             ok;
+    const std::vector<FixedColour> plain = FixedColours(nullptr);
+    for (const std::string& name : names) {
+        bool drawn = false;
+        for (const auto& screen : screens) {
+            if (name != screen.name) continue;
+            Canvas c;
+            screen.draw(c);
+            ok = Write(c, plain, folder, screen.name) && ok;
+            drawn = true;
+        }
+        if (const int level = LevelOfName(name); level != 0) {
+            Canvas c;
+            DrawLevelPicture(c, level);
+            ok = Write(c, FixedColours(&LevelTheme(level)), folder, name) && ok;
+            drawn = true;
+        }
+        if (!drawn) {
+            std::cerr << "make_pictures: no drawing for " << name << "\n";
+            ok = false;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/game.h"
 #include "tools/make_pictures/canvas.h"
 
 struct Theme {
@@ -19,7 +20,8 @@ struct Theme {
     Col bar;  // the progress bar and the bomb's flash
 };
 
-constexpr int kLevels = 10;
+// One theme for every level of the game.
+constexpr int kLevels = TopLevel;
 
 // Theme of level 1 to 10.
 const Theme& LevelTheme(int level);
