@@ -14,7 +14,7 @@ struct Spot {
     int row, column;
 };
 
-class GameMoveTest : public GameTest {
+class GameMovementTest : public GameTest {
   protected:
     void Place(int16_t piece, int16_t rotation, int16_t row, int16_t column,
                const std::vector<Spot>& blocks = {}) {
@@ -40,7 +40,7 @@ class GameMoveTest : public GameTest {
 
 }  // namespace
 
-TEST_F(GameMoveTest, KeysMoveAndTurnWithinTheWallsAndBlocks) {
+TEST_F(GameMovementTest, KeysMoveAndTurnWithinTheWallsAndBlocks) {
     struct Case {
         const char* what;
         int16_t piece, rotation, row, column;
@@ -111,7 +111,7 @@ TEST_F(GameMoveTest, KeysMoveAndTurnWithinTheWallsAndBlocks) {
     }
 }
 
-TEST_F(GameMoveTest, MovesEraseTheOldCells) {
+TEST_F(GameMovementTest, MovesEraseTheOldCells) {
     Place(I, 2, 10, 5);  // row 10, columns 5..8
     ActOnKey(KeyCode(Right));
     EXPECT_EQ(ScreenRow(10), "....####......");
@@ -121,7 +121,7 @@ TEST_F(GameMoveTest, MovesEraseTheOldCells) {
     EXPECT_EQ(ScreenRow(14), "..............");
 }
 
-TEST_F(GameMoveTest, KeyCodes) {
+TEST_F(GameMovementTest, KeyCodes) {
     EXPECT_EQ(KeyCode(""), 0);
     EXPECT_EQ(KeyCode("s"), 115);
     EXPECT_EQ(KeyCode("\x1b"), 27);
@@ -131,7 +131,7 @@ TEST_F(GameMoveTest, KeyCodes) {
     EXPECT_EQ(KeyCode(Right), -77);
 }
 
-TEST_F(GameMoveTest, SoundKeyAndTones) {
+TEST_F(GameMovementTest, SoundKeyAndTones) {
     Place(T, 1, 10, 5);
     SoundOn = -1;
     ActOnKey(KeyCode("S"));
@@ -155,7 +155,7 @@ TEST_F(GameMoveTest, SoundKeyAndTones) {
     EXPECT_EQ(host.tones.size(), 1u);
 }
 
-TEST_F(GameMoveTest, EscLeavesThePieceErased) {
+TEST_F(GameMovementTest, EscLeavesThePieceErased) {
     Place(T, 1, 10, 5);
     EXPECT_EQ(ActOnKey(KeyCode("\x1b")), -1);
     EXPECT_EQ(ScreenRow(10), "..............");
@@ -163,7 +163,7 @@ TEST_F(GameMoveTest, EscLeavesThePieceErased) {
     EXPECT_EQ(WellRow(10), "..............");
 }
 
-TEST_F(GameMoveTest, ChooseNextPieceFromFractions) {
+TEST_F(GameMovementTest, ChooseNextPieceFromFractions) {
     struct Case {
         float piece, rotation;
         int16_t wantPiece, wantRotation;
@@ -186,7 +186,7 @@ TEST_F(GameMoveTest, ChooseNextPieceFromFractions) {
     }
 }
 
-TEST_F(GameMoveTest, BringingInPiecesAndThePreview) {
+TEST_F(GameMovementTest, BringingInPiecesAndThePreview) {
     struct Case {
         const char* what;
         int16_t piece, rotation;  // the piece in the preview
@@ -226,7 +226,7 @@ TEST_F(GameMoveTest, BringingInPiecesAndThePreview) {
     }
 }
 
-TEST_F(GameMoveTest, TheFirstPieceErasesNoPreviewAndLaterOnesDo) {
+TEST_F(GameMovementTest, TheFirstPieceErasesNoPreviewAndLaterOnesDo) {
     // A mark where a stale preview would be erased stays for the first piece.
     SetColour(4);
     MoveCursor(17, 21);
@@ -253,7 +253,7 @@ TEST_F(GameMoveTest, TheFirstPieceErasesNoPreviewAndLaterOnesDo) {
     EXPECT_EQ(CellChar(19, 21), 'y');
 }
 
-TEST_F(GameMoveTest, RiseStepRisesSettlesOrEndsTheGame) {
+TEST_F(GameMovementTest, RiseStepRisesSettlesOrEndsTheGame) {
     struct Case {
         const char* what;
         int16_t piece, rotation, row, column;
@@ -345,7 +345,7 @@ TEST_F(GameMoveTest, RiseStepRisesSettlesOrEndsTheGame) {
     }
 }
 
-TEST_F(GameMoveTest, RisingSoundsOnlyWithSoundOn) {
+TEST_F(GameMovementTest, RisingSoundsOnlyWithSoundOn) {
     Place(T, 1, 10, 5);
     RiseStep();
     EXPECT_TRUE(host.tones.empty());

@@ -34,7 +34,7 @@ Cells QuarterTurnClockwise(const Cells& cells) {
 
 }  // namespace
 
-TEST(GamePieceFile, DeliveredFileKeepsTheShapeRules) {
+TEST(GamePieceSetFile, DeliveredFileKeepsTheShapeRules) {
     const auto lines = DeliveredPieceLines();
     ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(DeliveredPieceSet().size(), 32u * 10u) << "eight digits and CR LF per line";
@@ -84,7 +84,10 @@ TEST(GamePieceFile, DeliveredFileKeepsTheShapeRules) {
     }
 }
 
-TEST_F(GameTest, DeliveredPieceSetLoadsItsCells) {
+// The piece-set tests run on the game fixture as it is.
+using GamePieceSetTest = GameTest;
+
+TEST_F(GamePieceSetTest, DeliveredPieceSetLoadsItsCells) {
     // The fixture loaded the delivered file; compare the table with it.
     const auto lines = DeliveredPieceLines();
     for (int piece = 1; piece <= 8; ++piece) {
@@ -106,7 +109,7 @@ TEST_F(GameTest, DeliveredPieceSetLoadsItsCells) {
                 EXPECT_EQ(PieceShape[0][i][j][rotation], 0);
 }
 
-TEST_F(GameTest, CheckPassesTheDeliveredFileAndCountsItsLines) {
+TEST_F(GamePieceSetTest, CheckPassesTheDeliveredFileAndCountsItsLines) {
     SetScreenMode(0);
     EXPECT_EQ(RunToEnd([] { CheckPieceSet(); }), -1);
     EXPECT_EQ(TextRow(1), "Scanning for changed or defects in PIECE.DAT");
@@ -115,7 +118,7 @@ TEST_F(GameTest, CheckPassesTheDeliveredFileAndCountsItsLines) {
     EXPECT_EQ(CursorColumn(), 1);
 }
 
-TEST_F(GameTest, CheckPassesFilesWithTheSameSum) {
+TEST_F(GamePieceSetTest, CheckPassesFilesWithTheSameSum) {
     struct Case {
         const char* what;
         std::vector<std::string> lines;
@@ -142,7 +145,7 @@ TEST_F(GameTest, CheckPassesFilesWithTheSameSum) {
     }
 }
 
-TEST_F(GameTest, SwappedLinesLoadInTheirSwappedPlaces) {
+TEST_F(GamePieceSetTest, SwappedLinesLoadInTheirSwappedPlaces) {
     auto lines = DeliveredPieceLines();
     std::swap(lines[4], lines[5]);  // piece 2, rotations 1 and 2
     scratch.Write("PIECE.DAT", JoinCrLf(lines));
@@ -152,7 +155,7 @@ TEST_F(GameTest, SwappedLinesLoadInTheirSwappedPlaces) {
     for (auto [r, c] : LineCells(lines[5])) EXPECT_EQ(PieceShape[2][r][c][2], -1);
 }
 
-TEST_F(GameTest, ChangedDigitShowsTheMessageAndRestartsAfter50Ticks) {
+TEST_F(GamePieceSetTest, ChangedDigitShowsTheMessageAndRestartsAfter50Ticks) {
     auto lines = DeliveredPieceLines();
     lines[9][3] = lines[9][3] == '1' ? '2' : '1';
     scratch.Write("PIECE.DAT", JoinCrLf(lines));
@@ -173,7 +176,7 @@ TEST_F(GameTest, ChangedDigitShowsTheMessageAndRestartsAfter50Ticks) {
     EXPECT_EQ(TextRow(5), "");
 }
 
-TEST_F(GameTest, LoaderRefusesDamagedFilesCleanly) {
+TEST_F(GamePieceSetTest, LoaderRefusesDamagedFilesCleanly) {
     struct Case {
         const char* what;
         std::vector<std::string> lines;
@@ -211,7 +214,7 @@ TEST_F(GameTest, LoaderRefusesDamagedFilesCleanly) {
     EXPECT_EQ(RunToEnd([] { LoadPieceSet(); }), -1);
 }
 
-TEST_F(GameTest, LoaderTakesShortLinesAndIgnoresLongOnes) {
+TEST_F(GamePieceSetTest, LoaderTakesShortLinesAndIgnoresLongOnes) {
     auto lines = DeliveredPieceLines();
     lines[0] = "1121";           // two cells, the rest read as 0 and land at index 0
     lines[1] = "11121314xyz99";  // only the first eight characters load

@@ -276,7 +276,7 @@ TEST_F(GameRowsTest, TheScoreStopsAtTheCap) {
     EXPECT_EQ(Score, 2000000000);
 }
 
-TEST(GameScoreText, ZerosAreLettersAndNoSpacesAround) {
+TEST(GameRowsScoreText, ZerosAreLettersAndNoSpacesAround) {
     struct Case {
         int32_t value;
         const char* text;
@@ -289,7 +289,7 @@ TEST(GameScoreText, ZerosAreLettersAndNoSpacesAround) {
     for (const auto& c : cases) EXPECT_EQ(ScoreText(c.value), c.text) << c.value;
 }
 
-TEST_F(GameTest, CentreCursorBetweenTheWellColumns) {
+TEST_F(GameRowsTest, CentreCursorBetweenTheWellColumns) {
     const int16_t want[] = {8, 7, 6, 6, 6, 5, 4, 4, 4, 3, 2};
     for (int length = 1; length <= 11; ++length) {
         CentreCursor(std::string(static_cast<size_t>(length), 'x'), WellLeft, WellRight, 9);

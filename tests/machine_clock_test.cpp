@@ -12,7 +12,7 @@
 
 namespace {
 
-class ClockTest : public MachineTest {
+class MachineClockTest : public MachineTest {
   protected:
     int32_t StartTicks(double seconds) {
         return static_cast<int32_t>(std::floor(seconds * TicksPerSecond));
@@ -21,7 +21,7 @@ class ClockTest : public MachineTest {
 
 }  // namespace
 
-TEST_F(ClockTest, TickCountFollowsTheHostClock) {
+TEST_F(MachineClockTest, TickCountFollowsTheHostClock) {
     const int32_t start = StartTicks(12 * 3600.0);
     EXPECT_EQ(TickCount(), start);
     host.Wait(0.99);
@@ -30,7 +30,7 @@ TEST_F(ClockTest, TickCountFollowsTheHostClock) {
     EXPECT_EQ(TickCount(), start + 5);
 }
 
-TEST_F(ClockTest, TickCountCountsOnPastMidnight) {
+TEST_F(MachineClockTest, TickCountCountsOnPastMidnight) {
     MachineStart(host, 86399.0, "");
     const int32_t start = TickCount();
     EXPECT_EQ(start, StartTicks(86399.0));
@@ -39,7 +39,7 @@ TEST_F(ClockTest, TickCountCountsOnPastMidnight) {
     EXPECT_DOUBLE_EQ(host.Now(), 100);
 }
 
-TEST_F(ClockTest, WaitTicksEndsAtTheTickBoundary) {
+TEST_F(MachineClockTest, WaitTicksEndsAtTheTickBoundary) {
     const struct {
         double calledAt;
         int32_t n;
@@ -57,7 +57,7 @@ TEST_F(ClockTest, WaitTicksEndsAtTheTickBoundary) {
     }
 }
 
-TEST_F(ClockTest, WaitSecondsOrKeyCountsEighteenTicksASecond) {
+TEST_F(MachineClockTest, WaitSecondsOrKeyCountsEighteenTicksASecond) {
     const struct {
         int16_t seconds;
         double lasts;
@@ -69,7 +69,7 @@ TEST_F(ClockTest, WaitSecondsOrKeyCountsEighteenTicksASecond) {
     }
 }
 
-TEST_F(ClockTest, WaitSecondsOrKeyEndsOnAKeyAndConsumesOnlyIt) {
+TEST_F(MachineClockTest, WaitSecondsOrKeyEndsOnAKeyAndConsumesOnlyIt) {
     // Keys already waiting: the first ends the wait at once, whatever its
     // length (the key is looked at before the time), and the second stays.
     for (const int16_t seconds : {int16_t{0}, int16_t{1}, int16_t{5}, int16_t{1820}}) {
@@ -92,7 +92,7 @@ TEST_F(ClockTest, WaitSecondsOrKeyEndsOnAKeyAndConsumesOnlyIt) {
     EXPECT_EQ(MachineQueuedKeys(), 0);
 }
 
-TEST_F(ClockTest, TonesFollowEachOtherWithoutGaps) {
+TEST_F(MachineClockTest, TonesFollowEachOtherWithoutGaps) {
     // Two half-tick tones: the first returns at once, the second when the
     // first has finished; the second ends a tick after the first began.
     PlayTone(440, 0.5f);
@@ -116,7 +116,7 @@ TEST_F(ClockTest, TonesFollowEachOtherWithoutGaps) {
     EXPECT_EQ(host.tones.size(), 3u);
 }
 
-TEST_F(ClockTest, TitleSweepTakesAboutOneSecond) {
+TEST_F(MachineClockTest, TitleSweepTakesAboutOneSecond) {
     for (int i = 0; i < 182; ++i) PlayTone(static_cast<int16_t>(37 + i * 11), 0.1f);
     ASSERT_EQ(host.tones.size(), 182u);
     // The caller is held for 181 tones; the last sounds on afterwards.
@@ -127,7 +127,7 @@ TEST_F(ClockTest, TitleSweepTakesAboutOneSecond) {
     }
 }
 
-TEST_F(ClockTest, AToneWaitKeepsWaitingThroughOtherEvents) {
+TEST_F(MachineClockTest, AToneWaitKeepsWaitingThroughOtherEvents) {
     // Something due in the middle of the wait wakes the host early; the tone
     // still starts exactly when the previous one ends.
     bool ran = false;
@@ -138,7 +138,7 @@ TEST_F(ClockTest, AToneWaitKeepsWaitingThroughOtherEvents) {
     EXPECT_DOUBLE_EQ(host.tones[1].start, 0.5);
 }
 
-TEST_F(ClockTest, IllegalTonesEndTheProgram) {
+TEST_F(MachineClockTest, IllegalTonesEndTheProgram) {
     const struct {
         int16_t frequency;
         float duration;
@@ -158,7 +158,7 @@ TEST_F(ClockTest, IllegalTonesEndTheProgram) {
               -1);
 }
 
-TEST_F(ClockTest, SecondsSinceMidnight) {
+TEST_F(MachineClockTest, SecondsSinceMidnight) {
     EXPECT_FLOAT_EQ(SecondsSinceMidnight(), 43200.0f);
     host.Wait(TicksPerSecond * 10);
     EXPECT_NEAR(SecondsSinceMidnight(), 43210.0f, 0.01f);

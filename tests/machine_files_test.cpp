@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FileLayerTest : public MachineTest {
+class MachineFilesTest : public MachineTest {
   protected:
     // Opens for reading and expects success.
     int16_t Open(const std::string& name) {
@@ -35,7 +35,7 @@ const std::string Twenty = "ABCDEFGHIJKLMNOPQRST";
 
 }  // namespace
 
-TEST_F(FileLayerTest, FileExists) {
+TEST_F(MachineFilesTest, FileExists) {
     ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
     dir.Write("HERE.DAT", "x");
     dir.Write("EMPTY.DAT", "");
@@ -66,7 +66,7 @@ TEST_F(FileLayerTest, FileExists) {
     EXPECT_EQ(OpenDescriptors(), openBefore);
 }
 
-TEST_F(FileLayerTest, OpenFailures) {
+TEST_F(MachineFilesTest, OpenFailures) {
     ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
     fs::create_directory(dir.path() / "SUB");
     MakeNamedPipe(dir.path() / "PIPE.DAT");
@@ -100,7 +100,7 @@ TEST_F(FileLayerTest, OpenFailures) {
     }
 }
 
-TEST_F(FileLayerTest, UnreadableFileIsAccessDenied) {
+TEST_F(MachineFilesTest, UnreadableFileIsAccessDenied) {
     const std::string why = UnprivilegedRunUnavailable();
     if (!why.empty()) GTEST_SKIP() << why;
     dir.Write("LOCKED.DAT", "x");
@@ -122,7 +122,7 @@ TEST_F(FileLayerTest, UnreadableFileIsAccessDenied) {
 // Names are found as on a system without case: the exact name first, then
 // one that differs only in the case of A-Z, the first in byte order when
 // several do.
-TEST_F(FileLayerTest, NamesAreFoundInAnyCase) {
+TEST_F(MachineFilesTest, NamesAreFoundInAnyCase) {
     const struct {
         const char* label;
         std::vector<std::string> files;  // each holds its own name
@@ -162,7 +162,7 @@ TEST_F(FileLayerTest, NamesAreFoundInAnyCase) {
     }
 }
 
-TEST_F(FileLayerTest, LongNamesAreCutAfter79Characters) {
+TEST_F(MachineFilesTest, LongNamesAreCutAfter79Characters) {
     const std::string name79(79, 'N');
     dir.Write(name79, "cut");
     const int16_t handle = Open(name79 + std::string(21, 'X'));
@@ -177,7 +177,7 @@ TEST_F(FileLayerTest, LongNamesAreCutAfter79Characters) {
     EXPECT_EQ(exists, -1);
 }
 
-TEST_F(FileLayerTest, ShortReadKeepsTheRestOfTheText) {
+TEST_F(MachineFilesTest, ShortReadKeepsTheRestOfTheText) {
     dir.Write("T20.DAT", Twenty);
     const int16_t handle = Open("T20.DAT");
     std::string text(54, '.');
@@ -199,7 +199,7 @@ TEST_F(FileLayerTest, ShortReadKeepsTheRestOfTheText) {
     CloseFile(handle);
 }
 
-TEST_F(FileLayerTest, BlockReadsExactAndPastTheEnd) {
+TEST_F(MachineFilesTest, BlockReadsExactAndPastTheEnd) {
     std::string bytes(1024 + 10, '\0');
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     dir.Write("B.DAT", bytes);
@@ -222,7 +222,7 @@ TEST_F(FileLayerTest, BlockReadsExactAndPastTheEnd) {
     CloseFile(handle);
 }
 
-TEST_F(FileLayerTest, SeekAndLength) {
+TEST_F(MachineFilesTest, SeekAndLength) {
     dir.Write("T20.DAT", Twenty);
     const int16_t handle = Open("T20.DAT");
     std::string two(2, ' ');
@@ -276,7 +276,7 @@ TEST_F(FileLayerTest, SeekAndLength) {
     CloseFile(handle);
 }
 
-TEST_F(FileLayerTest, InvalidHandles) {
+TEST_F(MachineFilesTest, InvalidHandles) {
     dir.Write("A.DAT", "abc");
     const int16_t handle = Open("A.DAT");
     CloseFile(handle);
@@ -300,7 +300,7 @@ TEST_F(FileLayerTest, InvalidHandles) {
     EXPECT_NE(write(1, "", 0), -1);
 }
 
-TEST_F(FileLayerTest, ManyFilesAtOnce) {
+TEST_F(MachineFilesTest, ManyFilesAtOnce) {
     dir.Write("A.DAT", "abc");
     std::vector<int16_t> handles;
     for (int i = 0; i < 20; ++i) handles.push_back(Open("A.DAT"));
@@ -312,7 +312,7 @@ TEST_F(FileLayerTest, ManyFilesAtOnce) {
     }
 }
 
-TEST(Probes, CpuMhzFromTicks) {
+TEST(MachineFilesProbes, CpuMhzFromTicks) {
     const struct {
         uint16_t t;
         int16_t mhz;
@@ -320,7 +320,7 @@ TEST(Probes, CpuMhzFromTicks) {
     for (const auto& c : cases) EXPECT_EQ(CpuMhzFromTicks(c.t), c.mhz) << c.t;
 }
 
-TEST(Probes, EquipmentWord) {
+TEST(MachineFilesProbes, EquipmentWord) {
     const struct {
         uint16_t word;
         int16_t printers, serial, game;
@@ -337,7 +337,7 @@ TEST(Probes, EquipmentWord) {
     }
 }
 
-TEST(Probes, DosVersion) {
+TEST(MachineFilesProbes, DosVersion) {
     int16_t major = -1, minor = -1;
     FoldDosVersion(0, 0, major, minor);
     EXPECT_EQ(major, 1);
@@ -350,7 +350,7 @@ TEST(Probes, DosVersion) {
     EXPECT_EQ(minor, 0);
 }
 
-TEST_F(FileLayerTest, ProbeAnswersOnThisMachine) {
+TEST_F(MachineFilesTest, ProbeAnswersOnThisMachine) {
     // The virtual clock stands still while the program computes.
     EXPECT_EQ(EstimateCpuMhz(), 0);
     EXPECT_EQ(DetectCpuClass(), 5);

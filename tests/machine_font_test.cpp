@@ -41,12 +41,12 @@ std::string Picture(int c) {
     return s;
 }
 
-TEST(Font, BlankAndFullCells) {
+TEST(MachineFont, BlankAndFullCells) {
     for (int c : {0, 32, 255}) EXPECT_EQ(PixelCount(c), 0) << c << Picture(c);
     for (int y = 0; y < 8; ++y) EXPECT_EQ(Font8x8[219][y], 0xFF) << "row " << y;
 }
 
-TEST(Font, HalfBlocks) {
+TEST(MachineFont, HalfBlocks) {
     struct Case {
         int code;
         bool (*inside)(int x, int y);
@@ -64,14 +64,14 @@ TEST(Font, HalfBlocks) {
                     << k.code << " at " << x << "," << y << Picture(k.code);
 }
 
-TEST(Font, EveryPrintableAsciiGlyphShowsSomething) {
+TEST(MachineFont, EveryPrintableAsciiGlyphShowsSomething) {
     for (int c = 33; c <= 126; ++c)
         EXPECT_GT(PixelCount(c), 0) << "character " << c << " '" << static_cast<char>(c) << "'";
 }
 
 // The screen reader of the tests tells characters apart by their pixels, so
 // only the blank cells (0, space, 255) may look alike.
-TEST(Font, NoTwoVisibleGlyphsLookAlike) {
+TEST(MachineFont, NoTwoVisibleGlyphsLookAlike) {
     for (int a = 0; a < 256; ++a) {
         if (PixelCount(a) == 0) continue;
         for (int b = a + 1; b < 256; ++b)
@@ -79,7 +79,7 @@ TEST(Font, NoTwoVisibleGlyphsLookAlike) {
     }
 }
 
-TEST(Font, BombStandsOutFromText) {
+TEST(MachineFont, BombStandsOutFromText) {
     // Clearly more than a letter's ink, less than a block, and unlike any
     // character a message could contain.
     const int bomb = 235;
@@ -91,7 +91,7 @@ TEST(Font, BombStandsOutFromText) {
 // Capitals and digits stand on rows 0..6; row 7 belongs to descenders.
 // Lower case starts at row 2 unless it has an ascender or a dot, and only
 // g, j, p, q, y reach row 7.
-TEST(Font, LettersShareBaselineAndHeights) {
+TEST(MachineFont, LettersShareBaselineAndHeights) {
     auto check_tall = [](int c) {
         EXPECT_FALSE(RowEmpty(c, 0)) << static_cast<char>(c) << Picture(c);
         EXPECT_FALSE(RowEmpty(c, 6)) << static_cast<char>(c) << Picture(c);
@@ -157,7 +157,7 @@ uint8_t Column(int c, int x) {
     return bits;
 }
 
-TEST(Font, BoxDrawingLinesMeetTheEdgesTheyPointTo) {
+TEST(MachineFont, BoxDrawingLinesMeetTheEdgesTheyPointTo) {
     for (const BoxCase& b : kBoxes) {
         SCOPED_TRACE(Picture(b.code));
         EXPECT_EQ(Font8x8[b.code][0], b.up) << b.code << " top edge";
@@ -167,7 +167,7 @@ TEST(Font, BoxDrawingLinesMeetTheEdgesTheyPointTo) {
     }
 }
 
-TEST(Font, BoxDrawingArmsRunStraightFromTheEdges) {
+TEST(MachineFont, BoxDrawingArmsRunStraightFromTheEdges) {
     // Near the edges every arm is already its plain line pattern: no stray
     // pixels beside the lines, no line that stops short of the edge.
     for (const BoxCase& b : kBoxes) {
@@ -181,7 +181,7 @@ TEST(Font, BoxDrawingArmsRunStraightFromTheEdges) {
     }
 }
 
-TEST(Font, SingleLinesCrossAtTheCentre) {
+TEST(MachineFont, SingleLinesCrossAtTheCentre) {
     // The cross is exactly the horizontal and the vertical line laid over one
     // another, and the corners and tees are parts of it.
     for (int y = 0; y < 8; ++y)
@@ -194,7 +194,7 @@ TEST(Font, SingleLinesCrossAtTheCentre) {
     EXPECT_EQ(Column(179, 3), 0xFF);
 }
 
-TEST(Font, ShadesTileAndDarkenInOrder) {
+TEST(MachineFont, ShadesTileAndDarkenInOrder) {
     const int shades[] = {176, 177, 178};
     std::vector<int> ink;
     for (int c : shades) {

@@ -8,7 +8,7 @@
 
 #include "machine/console.h"
 
-TEST(NumberText, SignCellThenDigits) {
+TEST(MachineNumbersNumberText, SignCellThenDigits) {
     const struct {
         int32_t number;
         const char* text;
@@ -25,7 +25,7 @@ TEST(NumberText, SignCellThenDigits) {
     for (const auto& c : cases) EXPECT_EQ(NumberText(c.number), c.text) << c.number;
 }
 
-TEST(ParseNumber, ReadsTheNumberAtTheStart) {
+TEST(MachineNumbersParseNumber, ReadsTheNumberAtTheStart) {
     const struct {
         std::string text;
         double value;
@@ -44,7 +44,7 @@ TEST(ParseNumber, ReadsTheNumberAtTheStart) {
     EXPECT_FALSE(std::signbit(ParseNumber("-0")));
 }
 
-TEST(ParseNumber, HugeInputsStayDefined) {
+TEST(MachineNumbersParseNumber, HugeInputsStayDefined) {
     EXPECT_TRUE(std::isinf(ParseNumber(std::string(600, '9'))));
     EXPECT_GT(ParseNumber(std::string(600, '9')), 0);
     EXPECT_TRUE(std::isinf(ParseNumber("-1E999")));
@@ -59,13 +59,13 @@ TEST(ParseNumber, HugeInputsStayDefined) {
     EXPECT_EQ(RoundToInt32(ParseNumber(std::string(600, '9'))), INT32_MAX);
 }
 
-TEST(ParseNumber, ReadsBackWhatWriteFormsProduce) {
+TEST(MachineNumbersParseNumber, ReadsBackWhatWriteFormsProduce) {
     for (int32_t n : {0, 415, -5, -32768, INT32_MAX, INT32_MIN}) {
         EXPECT_EQ(ParseNumber(NumberText(n) + " "), static_cast<double>(n)) << n;
     }
 }
 
-TEST(RoundToInt, HalvesGoToTheEvenNeighbour) {
+TEST(MachineNumbersRoundToInt, HalvesGoToTheEvenNeighbour) {
     const struct {
         double value;
         int16_t expected;
@@ -83,7 +83,7 @@ TEST(RoundToInt, HalvesGoToTheEvenNeighbour) {
     for (const auto& c : cases) EXPECT_EQ(RoundToInt16(c.value), c.expected) << c.value;
 }
 
-TEST(RoundToInt, ThirtyTwoBitRangeAndNaN) {
+TEST(MachineNumbersRoundToInt, ThirtyTwoBitRangeAndNaN) {
     const struct {
         double value;
         int32_t expected;
@@ -101,7 +101,7 @@ TEST(RoundToInt, ThirtyTwoBitRangeAndNaN) {
     for (const auto& c : cases) EXPECT_EQ(RoundToInt32(c.value), c.expected) << c.value;
 }
 
-TEST(IntegerPart, LargestWholeNumberNotAbove) {
+TEST(MachineNumbersIntegerPart, LargestWholeNumberNotAbove) {
     EXPECT_EQ(IntegerPart(-0.5), -1);
     EXPECT_EQ(IntegerPart(0.999), 0);
     EXPECT_EQ(IntegerPart(7.0), 7);

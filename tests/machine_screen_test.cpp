@@ -24,7 +24,7 @@ namespace {
 
 const char Block = '\xDB';  // the full block, 219
 
-class ScreenTest : public MachineTest {
+class MachineScreenTest : public MachineTest {
   protected:
     // Every text cell gets its own character and attribute: rows are told
     // apart by the letter, columns by the attribute.
@@ -62,7 +62,7 @@ class ScreenTest : public MachineTest {
     }
 };
 
-TEST_F(ScreenTest, StartsInBlankTextModeWithCursorHome) {
+TEST_F(MachineScreenTest, StartsInBlankTextModeWithCursorHome) {
     EXPECT_EQ(vga.mode, 0);
     EXPECT_EQ(CursorRow(), 1);
     EXPECT_EQ(CursorColumn(), 1);
@@ -70,7 +70,7 @@ TEST_F(ScreenTest, StartsInBlankTextModeWithCursorHome) {
     EXPECT_EQ(vga.textAttr[12][40], 7);
 }
 
-TEST_F(ScreenTest, PrintLineWrapsPastTheLastColumnAndBreaksOnce) {
+TEST_F(MachineScreenTest, PrintLineWrapsPastTheLastColumnAndBreaksOnce) {
     struct Case {
         int16_t mode;
         int width;
@@ -112,7 +112,7 @@ TEST_F(ScreenTest, PrintLineWrapsPastTheLastColumnAndBreaksOnce) {
     }
 }
 
-TEST_F(ScreenTest, PrintLineOnRow24ScrollsRowsOneTo24AndLeavesRow25) {
+TEST_F(MachineScreenTest, PrintLineOnRow24ScrollsRowsOneTo24AndLeavesRow25) {
     FillTextScreen();
     MoveCursor(24, 5);
     PrintLine("xy");
@@ -148,7 +148,7 @@ TEST_F(ScreenTest, PrintLineOnRow24ScrollsRowsOneTo24AndLeavesRow25) {
     EXPECT_EQ(CursorColumn(), 1);
 }
 
-TEST_F(ScreenTest, PrintLineScrollInGraphicsModeMovesEightPixelRows) {
+TEST_F(MachineScreenTest, PrintLineScrollInGraphicsModeMovesEightPixelRows) {
     SetScreenMode(13);
     FillPixels();
     uint8_t before[GraphicsHeight][GraphicsWidth];
@@ -164,7 +164,7 @@ TEST_F(ScreenTest, PrintLineScrollInGraphicsModeMovesEightPixelRows) {
     }
 }
 
-TEST_F(ScreenTest, NumbersArePrintedWithSignCellAndOneTrailingSpace) {
+TEST_F(MachineScreenTest, NumbersArePrintedWithSignCellAndOneTrailingSpace) {
     struct Case {
         bool wide;
         int32_t value;
@@ -196,7 +196,7 @@ TEST_F(ScreenTest, NumbersArePrintedWithSignCellAndOneTrailingSpace) {
     }
 }
 
-TEST_F(ScreenTest, TextModeAttributeComesFromTheColour) {
+TEST_F(MachineScreenTest, TextModeAttributeComesFromTheColour) {
     struct Case {
         int16_t colour;
         uint8_t attribute;
@@ -210,7 +210,7 @@ TEST_F(ScreenTest, TextModeAttributeComesFromTheColour) {
     }
 }
 
-TEST_F(ScreenTest, GraphicsTextReplacesTheWholeCell) {
+TEST_F(MachineScreenTest, GraphicsTextReplacesTheWholeCell) {
     SetScreenMode(13);
     FillPixels();
     SetColour(300);  // only the low 8 bits count as the index: 44
@@ -223,7 +223,7 @@ TEST_F(ScreenTest, GraphicsTextReplacesTheWholeCell) {
     EXPECT_NE(vga.pixels[4 * 8][7 * 8], 0);  // the next cell is untouched
 }
 
-TEST_F(ScreenTest, ModeNineShowsNothingButKeepsTheCursor) {
+TEST_F(MachineScreenTest, ModeNineShowsNothingButKeepsTheCursor) {
     SetScreenMode(9);
     PrintLine("hello");
     EXPECT_EQ(CursorRow(), 2);
@@ -236,7 +236,7 @@ TEST_F(ScreenTest, ModeNineShowsNothingButKeepsTheCursor) {
     for (int i = 0; i < width * height; ++i) ASSERT_EQ(out[i], 0xFF000000u) << i;
 }
 
-TEST_F(ScreenTest, MoveCursorOutsideTheGridEndsTheProgram) {
+TEST_F(MachineScreenTest, MoveCursorOutsideTheGridEndsTheProgram) {
     struct Case {
         int16_t mode;
         int16_t row;
@@ -262,12 +262,12 @@ TEST_F(ScreenTest, MoveCursorOutsideTheGridEndsTheProgram) {
     }
 }
 
-TEST_F(ScreenTest, UnknownScreenModeEndsTheProgram) {
+TEST_F(MachineScreenTest, UnknownScreenModeEndsTheProgram) {
     EXPECT_EQ(RunToEnd([] { SetScreenMode(12); }), 1);
     EXPECT_EQ(RunToEnd([] { SetScreenMode(-13); }), 1);
 }
 
-TEST_F(ScreenTest, ModeSwitchResetsScreenPaletteWindowAndCursor) {
+TEST_F(MachineScreenTest, ModeSwitchResetsScreenPaletteWindowAndCursor) {
     SetScreenMode(13);
     const uint8_t rgb[3] = {1, 2, 3};
     SetPaletteBlock(0, 1, rgb);
@@ -282,7 +282,7 @@ TEST_F(ScreenTest, ModeSwitchResetsScreenPaletteWindowAndCursor) {
     EXPECT_EQ(CursorColumn(), 1);
 }
 
-TEST_F(ScreenTest, ClearScreenKeepsPaletteColourAndWindow) {
+TEST_F(MachineScreenTest, ClearScreenKeepsPaletteColourAndWindow) {
     SetScreenMode(13);
     const uint8_t rgb[3] = {10, 20, 30};
     SetPaletteBlock(14, 1, rgb);
@@ -307,7 +307,7 @@ TEST_F(ScreenTest, ClearScreenKeepsPaletteColourAndWindow) {
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(TextRow(r), "") << r;
 }
 
-TEST_F(ScreenTest, SetPixelClipsAndUsesTheLowEightBits) {
+TEST_F(MachineScreenTest, SetPixelClipsAndUsesTheLowEightBits) {
     SetScreenMode(13);
     SetPixel(0, 0, 1);
     SetPixel(319, 199, 258);
@@ -320,7 +320,7 @@ TEST_F(ScreenTest, SetPixelClipsAndUsesTheLowEightBits) {
     EXPECT_EQ(CountPixels(0), GraphicsWidth * GraphicsHeight - 2);
 }
 
-TEST_F(ScreenTest, LogicalWindowMapsOntoTheWholeScreen) {
+TEST_F(MachineScreenTest, LogicalWindowMapsOntoTheWholeScreen) {
     struct Case {
         float right, bottom;
         int32_t x, y;
@@ -350,7 +350,7 @@ TEST_F(ScreenTest, LogicalWindowMapsOntoTheWholeScreen) {
     }
 }
 
-TEST_F(ScreenTest, LogicalWindowWithoutExtentEndsTheProgram) {
+TEST_F(MachineScreenTest, LogicalWindowWithoutExtentEndsTheProgram) {
     SetScreenMode(13);
     EXPECT_EQ(RunToEnd([] { SetLogicalWindow(0, 199); }), 1);
     SetScreenMode(13);
@@ -390,7 +390,7 @@ void ExpectLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t index) {
     }
 }
 
-TEST_F(ScreenTest, DrawLineIncludesBothEndsAndClipsToTheScreen) {
+TEST_F(MachineScreenTest, DrawLineIncludesBothEndsAndClipsToTheScreen) {
     struct Case {
         int32_t x1, y1, x2, y2;
     };
@@ -420,7 +420,7 @@ TEST_F(ScreenTest, DrawLineIncludesBothEndsAndClipsToTheScreen) {
     EXPECT_EQ(vga.pixels[150][215], 3);
 }
 
-TEST_F(ScreenTest, DrawLineTakesLogicalCoordinatesUnderTheWindow) {
+TEST_F(MachineScreenTest, DrawLineTakesLogicalCoordinatesUnderTheWindow) {
     SetScreenMode(13);
     SetLogicalWindow(639, 399);
     DrawLine(0, 398, 639, 398, 6);  // 398 * 199 / 399 = 198.5 -> 199
@@ -431,7 +431,7 @@ TEST_F(ScreenTest, DrawLineTakesLogicalCoordinatesUnderTheWindow) {
 // Scrolling a rectangle: the cells inside move by the effective count, the
 // freed ones are blank in the upper-left cell's attribute, everything outside
 // stays.
-TEST_F(ScreenTest, ScrollWindowMovesOnlyTheRectangleInTextMode) {
+TEST_F(MachineScreenTest, ScrollWindowMovesOnlyTheRectangleInTextMode) {
     struct Case {
         const char* what;
         int16_t top, left, bottom, right, lines;
@@ -491,14 +491,14 @@ TEST_F(ScreenTest, ScrollWindowMovesOnlyTheRectangleInTextMode) {
     }
 }
 
-TEST_F(ScreenTest, WipeOfTwentyFiveStepsBlanksTheTextScreen) {
+TEST_F(MachineScreenTest, WipeOfTwentyFiveStepsBlanksTheTextScreen) {
     FillTextScreen();
     for (int i = 0; i < 25; ++i) ScrollWindowDown(1, 1, 80, 80, 1);
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(TextRow(r), "") << r;
     EXPECT_EQ(vga.textAttr[24][79], 1);  // the attribute of cell (1, 1)
 }
 
-TEST_F(ScreenTest, ScrollWindowWithNoCellsOnTheScreenChangesNothing) {
+TEST_F(MachineScreenTest, ScrollWindowWithNoCellsOnTheScreenChangesNothing) {
     FillTextScreen();
     uint8_t chars[TextRows][TextColumns];
     std::memcpy(chars, vga.textChar, sizeof chars);
@@ -509,7 +509,7 @@ TEST_F(ScreenTest, ScrollWindowWithNoCellsOnTheScreenChangesNothing) {
     EXPECT_EQ(std::memcmp(chars, vga.textChar, sizeof chars), 0);
 }
 
-TEST_F(ScreenTest, ScrollWindowInGraphicsModeMovesEightByEightCells) {
+TEST_F(MachineScreenTest, ScrollWindowInGraphicsModeMovesEightByEightCells) {
     SetScreenMode(13);
     FillPixels();
     uint8_t before[GraphicsHeight][GraphicsWidth];
@@ -540,7 +540,7 @@ TEST_F(ScreenTest, ScrollWindowInGraphicsModeMovesEightByEightCells) {
     EXPECT_EQ(vga.pixels[192][37 * 8], before[192][37 * 8]);
 }
 
-TEST_F(ScreenTest, TeletypeWriteHandlesControlBytesWrapAndScroll) {
+TEST_F(MachineScreenTest, TeletypeWriteHandlesControlBytesWrapAndScroll) {
     FillTextScreen();
     ClearScreen();
     TeletypeWrite("ab\tc\r\nline\x08X\x07\r\n");
@@ -565,7 +565,7 @@ TEST_F(ScreenTest, TeletypeWriteHandlesControlBytesWrapAndScroll) {
 
 // A host presents the display only when VgaVersion moved, so every service
 // that changes what is shown must count its change.
-TEST_F(ScreenTest, EveryDisplayChangeIsCounted) {
+TEST_F(MachineScreenTest, EveryDisplayChangeIsCounted) {
     const uint8_t rgb[3] = {1, 2, 3};
     const std::pair<const char*, std::function<void()>> services[] = {
         {"SetScreenMode", [] { SetScreenMode(13); }},
@@ -586,7 +586,7 @@ TEST_F(ScreenTest, EveryDisplayChangeIsCounted) {
     }
 }
 
-TEST_F(ScreenTest, VideoStateNamesTheBiosMode) {
+TEST_F(MachineScreenTest, VideoStateNamesTheBiosMode) {
     struct Case {
         int16_t mode, bios, columns;
     };
@@ -600,7 +600,7 @@ TEST_F(ScreenTest, VideoStateNamesTheBiosMode) {
     }
 }
 
-TEST_F(ScreenTest, PaletteBlockKeepsSixBitsAndStaysInRange) {
+TEST_F(MachineScreenTest, PaletteBlockKeepsSixBitsAndStaysInRange) {
     SetScreenMode(13);
     const uint8_t rgb[9] = {63, 64, 255, 1, 2, 3, 4, 5, 6};
     SetPaletteBlock(254, 3, rgb);  // the third entry would be 256
@@ -611,7 +611,7 @@ TEST_F(ScreenTest, PaletteBlockKeepsSixBitsAndStaysInRange) {
     EXPECT_EQ(vga.palette[0][0], 0);
 }
 
-TEST_F(ScreenTest, DefaultGraphicsPaletteLandmarks) {
+TEST_F(MachineScreenTest, DefaultGraphicsPaletteLandmarks) {
     uint8_t p[256][3];
     LoadDefaultGraphicsPalette(p);
     struct Case {
@@ -633,7 +633,7 @@ TEST_F(ScreenTest, DefaultGraphicsPaletteLandmarks) {
     for (int i = 17; i < 32; ++i) EXPECT_GT(p[i][0], p[i - 1][0]) << i;
 }
 
-TEST_F(ScreenTest, RenderShowsPaletteAndTextColours) {
+TEST_F(MachineScreenTest, RenderShowsPaletteAndTextColours) {
     std::vector<uint32_t> out(MaxRenderPixels);
     int width = 0, height = 0;
 
@@ -665,7 +665,7 @@ TEST_F(ScreenTest, RenderShowsPaletteAndTextColours) {
     }
 }
 
-TEST_F(ScreenTest, RecogniseCellReadsBackEveryPrintedCharacter) {
+TEST_F(MachineScreenTest, RecogniseCellReadsBackEveryPrintedCharacter) {
     SetScreenMode(13);
     for (int c = 0; c < 256; ++c) {
         SCOPED_TRACE(c);

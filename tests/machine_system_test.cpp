@@ -16,9 +16,9 @@
 
 namespace fs = std::filesystem;
 
-using SystemTest = MachineTest;
+using MachineSystemTest = MachineTest;
 
-TEST_F(SystemTest, KeyQueueHoldsFifteenInOrder) {
+TEST_F(MachineSystemTest, KeyQueueHoldsFifteenInOrder) {
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(MachinePushKey(std::string(1, char('a' + i))));
     EXPECT_FALSE(MachinePushKey("z"));  // dropped
     EXPECT_EQ(MachineQueuedKeys(), 15);
@@ -29,7 +29,7 @@ TEST_F(SystemTest, KeyQueueHoldsFifteenInOrder) {
     EXPECT_EQ(PollKey(), "z");
 }
 
-TEST_F(SystemTest, ArrowKeysAreTwoCharacters) {
+TEST_F(MachineSystemTest, ArrowKeysAreTwoCharacters) {
     const std::string up("\0H", 2);
     MachinePushKey(up);
     const std::string key = PollKey();
@@ -38,7 +38,7 @@ TEST_F(SystemTest, ArrowKeysAreTwoCharacters) {
     EXPECT_EQ(key[1], ScanUp);
 }
 
-TEST_F(SystemTest, AnEmptyPollRestsUntilTheNextTick) {
+TEST_F(MachineSystemTest, AnEmptyPollRestsUntilTheNextTick) {
     host.Wait(3.4);
     EXPECT_EQ(PollKey(), "");
     EXPECT_DOUBLE_EQ(host.Now(), 4.0);
@@ -50,13 +50,13 @@ TEST_F(SystemTest, AnEmptyPollRestsUntilTheNextTick) {
     EXPECT_DOUBLE_EQ(host.Now(), 6.0);
 }
 
-TEST_F(SystemTest, MachineStartEmptiesTheQueue) {
+TEST_F(MachineSystemTest, MachineStartEmptiesTheQueue) {
     MachinePushKey("a");
     MachineStart(host, 0, "");
     EXPECT_EQ(MachineQueuedKeys(), 0);
 }
 
-TEST_F(SystemTest, RandomFractionsStayBelowOne) {
+TEST_F(MachineSystemTest, RandomFractionsStayBelowOne) {
     SeedRandom(43200.0);
     std::set<int> faces;
     double sum = 0;
@@ -75,7 +75,7 @@ TEST_F(SystemTest, RandomFractionsStayBelowOne) {
     EXPECT_NEAR(sum / Draws, 0.5, 0.01);
 }
 
-TEST_F(SystemTest, SeedsGiveRepeatableSequences) {
+TEST_F(MachineSystemTest, SeedsGiveRepeatableSequences) {
     auto draw = [](double seed) {
         SeedRandom(seed);
         std::vector<float> v;
@@ -91,7 +91,7 @@ TEST_F(SystemTest, SeedsGiveRepeatableSequences) {
     EXPECT_EQ(RandomFraction(), first);
 }
 
-TEST_F(SystemTest, SimulationControlsOfTheGenerator) {
+TEST_F(MachineSystemTest, SimulationControlsOfTheGenerator) {
     // Scripted fractions come first and survive the start of the machine.
     ScriptRandomFractions({0.25f, 0.0f, 0.999f});
     MachineStart(host, 0, "");
@@ -114,7 +114,7 @@ TEST_F(SystemTest, SimulationControlsOfTheGenerator) {
     EXPECT_NE(RandomFraction(), b);
 }
 
-TEST_F(SystemTest, CommandTailIsTrimmedAndUpperCased) {
+TEST_F(MachineSystemTest, CommandTailIsTrimmedAndUpperCased) {
     const struct {
         const char* given;
         const char* tail;
@@ -130,7 +130,7 @@ TEST_F(SystemTest, CommandTailIsTrimmedAndUpperCased) {
     }
 }
 
-TEST_F(SystemTest, TypeListsAFileUpToByte26) {
+TEST_F(MachineSystemTest, TypeListsAFileUpToByte26) {
     ScratchDir dir;
     dir.Write("CLOSING.TXT", std::string("THANKS FOR PLAYING\r\nBYE\x1A") + "HIDDEN");
     RunCommandLine("TYPE CLOSING.TXT");
@@ -143,7 +143,7 @@ TEST_F(SystemTest, TypeListsAFileUpToByte26) {
     EXPECT_EQ(TextRow(1), "THANKS FOR PLAYING");
 }
 
-TEST_F(SystemTest, TypeMessages) {
+TEST_F(MachineSystemTest, TypeMessages) {
     ScratchDir dir;
     fs::create_directory(dir.path() / "SUB");
     dir.Write("A.TXT", "A");
@@ -174,7 +174,7 @@ TEST_F(SystemTest, TypeMessages) {
     EXPECT_EQ(TextRow(1), "");
 }
 
-TEST_F(SystemTest, ServiceFailureNamesTheFailureEverywhere) {
+TEST_F(MachineSystemTest, ServiceFailureNamesTheFailureEverywhere) {
     SetScreenMode(13);
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunToEnd([] { ServiceFailure("Illegal function call"); }), 1);
@@ -196,7 +196,7 @@ void CurrentInterruptHandler(struct sigaction& out) {
 
 }  // namespace
 
-TEST_F(SystemTest, BreakGuardStates) {
+TEST_F(MachineSystemTest, BreakGuardStates) {
     struct sigaction counting {
     }, before{}, now{};
     counting.sa_handler = CountInterrupt;
@@ -235,7 +235,7 @@ TEST_F(SystemTest, BreakGuardStates) {
     sigaction(SIGINT, &before, nullptr);
 }
 
-TEST_F(SystemTest, WarmRestartEndsTheProgramWithStatusThree) {
+TEST_F(MachineSystemTest, WarmRestartEndsTheProgramWithStatusThree) {
     InstallBreakGuard();
     bool after = false;
     EXPECT_EQ(RunToEnd([&] {

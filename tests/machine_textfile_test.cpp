@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TextFileTest : public MachineTest {
+class MachineTextFileTest : public MachineTest {
   protected:
     // Every line of the file, read until the end is reported.  The files
     // here have a few hundred lines at most: a reader that gives many more
@@ -98,7 +98,7 @@ using Lines = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(TextFileTest, LineRules) {
+TEST_F(MachineTextFileTest, LineRules) {
     const struct {
         const char* label;
         std::string bytes;
@@ -124,7 +124,7 @@ TEST_F(TextFileTest, LineRules) {
     }
 }
 
-TEST_F(TextFileTest, ReadingPastTheEndEndsTheProgram) {
+TEST_F(MachineTextFileTest, ReadingPastTheEndEndsTheProgram) {
     dir.Write("T.TXT", "ONE\r\n");
     const int status = RunToEnd([] {
         OpenTextFile("T.TXT", TextFileMode::Read);
@@ -147,7 +147,7 @@ TEST_F(TextFileTest, ReadingPastTheEndEndsTheProgram) {
               1);
 }
 
-TEST_F(TextFileTest, OpenFailures) {
+TEST_F(MachineTextFileTest, OpenFailures) {
     ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
     fs::create_directory(dir.path() / "SUB");
     MakeNamedPipe(dir.path() / "PIPE.TXT");
@@ -174,7 +174,7 @@ TEST_F(TextFileTest, OpenFailures) {
     }
 }
 
-TEST_F(TextFileTest, WritesNumberFormsByteForByte) {
+TEST_F(MachineTextFileTest, WritesNumberFormsByteForByte) {
     OpenTextFile("OUT.TXT", TextFileMode::Write);
     WriteTextLine(std::string("ABC"));
     WriteTextLine(static_cast<int16_t>(-5));
@@ -191,7 +191,7 @@ TEST_F(TextFileTest, WritesNumberFormsByteForByte) {
     EXPECT_EQ(ParseNumber(lines[1]), -5);
 }
 
-TEST_F(TextFileTest, SaveReplacesTheOldFileAndLeavesNothingElse) {
+TEST_F(MachineTextFileTest, SaveReplacesTheOldFileAndLeavesNothingElse) {
     dir.Write("SCORES.DAT", "OLD CONTENT THAT IS LONGER THAN THE NEW\r\n");
     chmod((dir.path() / "SCORES.DAT").c_str(), 0640);
     OpenTextFile("SCORES.DAT", TextFileMode::Write);
@@ -206,7 +206,7 @@ TEST_F(TextFileTest, SaveReplacesTheOldFileAndLeavesNothingElse) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST_F(TextFileTest, WritingAnEmptyFileAndALargeOne) {
+TEST_F(MachineTextFileTest, WritingAnEmptyFileAndALargeOne) {
     OpenTextFile("EMPTY.TXT", TextFileMode::Write);
     CloseTextFile();
     EXPECT_TRUE(fs::exists(dir.path() / "EMPTY.TXT"));
@@ -221,7 +221,7 @@ TEST_F(TextFileTest, WritingAnEmptyFileAndALargeOne) {
     EXPECT_EQ(ReadAll("BIG.TXT").size(), 200u);
 }
 
-TEST_F(TextFileTest, AnInterruptedSaveKeepsTheOldFile) {
+TEST_F(MachineTextFileTest, AnInterruptedSaveKeepsTheOldFile) {
     dir.Write("SCORES.DAT", "OLD\r\n");
     // The program ends (a failure elsewhere) while the file is open for writing.
     EXPECT_EQ(RunToEnd([] {
@@ -234,7 +234,7 @@ TEST_F(TextFileTest, AnInterruptedSaveKeepsTheOldFile) {
     EXPECT_EQ(Leftovers({"SCORES.DAT"}), Lines{});
 }
 
-TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
+TEST_F(MachineTextFileTest, AFullDiskKeepsTheOldFile) {
     // A file size limit stands in for a full disk: writes beyond it fail.
     dir.Write("SCORES.DAT", "OLD\r\n");
     const int status = SaveLines("SCORES.DAT", 1000);
@@ -249,7 +249,7 @@ TEST_F(TextFileTest, AFullDiskKeepsTheOldFile) {
 
 // A folder that takes no new file (so no temporary file beside the table)
 // but a table that may be written: the save goes over the file in place.
-TEST_F(TextFileTest, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
+TEST_F(MachineTextFileTest, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
     const std::string why = UnprivilegedRunUnavailable();
     if (!why.empty()) GTEST_SKIP() << why;
     const struct {
@@ -293,7 +293,7 @@ TEST_F(TextFileTest, ReadOnlyFolderWithAWritableFileIsRewrittenInPlace) {
 
 // Neither way open, or the disk full part-way through the rewrite in place:
 // the failure is named and the old file stays whole.
-TEST_F(TextFileTest, SavesThatCannotBeDoneKeepTheOldFile) {
+TEST_F(MachineTextFileTest, SavesThatCannotBeDoneKeepTheOldFile) {
     const std::string why = UnprivilegedRunUnavailable();
     if (!why.empty()) GTEST_SKIP() << why;
     const std::string old = "OLD LINE ONE\r\nOLD LINE TWO\r\n";
@@ -418,7 +418,7 @@ void RunWithoutReservation(NoReservation how, const std::function<void()>& body)
 
 // A save in place that fails after the file has grown, on a file system that
 // cannot reserve room: the old bytes and the old length come back.
-TEST_F(TextFileTest, AnInPlaceSaveThatFailsAfterTheFileGrewKeepsTheOldFile) {
+TEST_F(MachineTextFileTest, AnInPlaceSaveThatFailsAfterTheFileGrewKeepsTheOldFile) {
     if (NativeArch == 0) GTEST_SKIP() << "no seccomp filter written for this processor";
     const std::string why = UnprivilegedRunUnavailable();
     if (!why.empty()) GTEST_SKIP() << why;
@@ -452,7 +452,7 @@ TEST_F(TextFileTest, AnInPlaceSaveThatFailsAfterTheFileGrewKeepsTheOldFile) {
     }
 }
 
-TEST_F(TextFileTest, MisuseOfFileNumberOne) {
+TEST_F(MachineTextFileTest, MisuseOfFileNumberOne) {
     dir.Write("T.TXT", "A\r\n");
     const struct {
         const char* label;
@@ -492,7 +492,7 @@ TEST_F(TextFileTest, MisuseOfFileNumberOne) {
     EXPECT_EQ(RunToEnd([] { CloseTextFile(); }), -1);
 }
 
-TEST_F(TextFileTest, NamesAreFoundInAnyCaseAndSavedUnderTheNameFound) {
+TEST_F(MachineTextFileTest, NamesAreFoundInAnyCaseAndSavedUnderTheNameFound) {
     dir.Write("scores.dat", "OLD\r\n");
     EXPECT_EQ(ReadAll("SCORES.DAT"), Lines{"OLD"});
     OpenTextFile("SCORES.DAT", TextFileMode::Write);
@@ -517,7 +517,7 @@ TEST_F(TextFileTest, NamesAreFoundInAnyCaseAndSavedUnderTheNameFound) {
 
 // The table kept elsewhere through a symbolic link: a save writes the file the
 // link leads to, beside which its temporary file is made, and the link stays.
-TEST_F(TextFileTest, SaveThroughALinkKeepsTheLink) {
+TEST_F(MachineTextFileTest, SaveThroughALinkKeepsTheLink) {
     fs::create_directory(dir.path() / "GAME");
     fs::create_directory(dir.path() / "KEPT");
     const fs::path kept = dir.path() / "KEPT" / "TABLE.DAT";
@@ -567,7 +567,7 @@ TEST_F(TextFileTest, SaveThroughALinkKeepsTheLink) {
 
 // Reading goes through the file a piece at a time: lines that cross from one
 // piece to the next, long lines and long tails come out as from a short file.
-TEST_F(TextFileTest, LinesAcrossTheReadBuffer) {
+TEST_F(MachineTextFileTest, LinesAcrossTheReadBuffer) {
     constexpr size_t Piece = 64u << 10;  // the reader's buffer
     const std::string fill(Piece - 1, 'f');
     const struct {

@@ -69,7 +69,7 @@ struct Bmp {
     static int Pixel(int32_t fileRow, int32_t column) { return (fileRow * 7 + column) % 200 + 20; }
 };
 
-class ShowPictureTest : public MachineTest {
+class PicturesShowBmpTest : public MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
@@ -100,7 +100,7 @@ class ShowPictureTest : public MachineTest {
     uint8_t paletteBefore[256][3];
 };
 
-TEST_F(ShowPictureTest, FullScreenPictureFillsTheScreenBottomRowFirst) {
+TEST_F(PicturesShowBmpTest, FullScreenPictureFillsTheScreenBottomRowFirst) {
     const Bmp b = Bmp::Make(320, 200);
     EXPECT_EQ(Show(b.bytes, 0, 0), 0);
     EXPECT_EQ(vga.pixels[199][0], Bmp::Pixel(0, 0));
@@ -114,7 +114,7 @@ TEST_F(ShowPictureTest, FullScreenPictureFillsTheScreenBottomRowFirst) {
     EXPECT_FALSE(vga.logicalWindow);
 }
 
-TEST_F(ShowPictureTest, RefusedFilesDrawNothingAndKeepThePalette) {
+TEST_F(PicturesShowBmpTest, RefusedFilesDrawNothingAndKeepThePalette) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -167,7 +167,7 @@ TEST_F(ShowPictureTest, RefusedFilesDrawNothingAndKeepThePalette) {
 // Paint programs write longer information headers; the colour table follows
 // whichever header the file has.  Header sizes outside that family are not
 // pictures of the accepted kind.
-TEST_F(ShowPictureTest, InformationHeaderSizes) {
+TEST_F(PicturesShowBmpTest, InformationHeaderSizes) {
     const Bmp b = Bmp::Make(100, 50);
     ASSERT_EQ(Show(b.bytes, 0, 0), 0);
     uint8_t screen40[200][320];
@@ -201,7 +201,7 @@ TEST_F(ShowPictureTest, InformationHeaderSizes) {
     EXPECT_TRUE(PaletteUnchanged());
 }
 
-TEST_F(ShowPictureTest, NoFileGivesTheSystemErrorNumber) {
+TEST_F(PicturesShowBmpTest, NoFileGivesTheSystemErrorNumber) {
     ArmTestTimeLimit(5);  // an open that waits for the pipe's writer fails here
     std::filesystem::create_directory("FOLDER.BMP");
     MakeNamedPipe("PIPE.BMP");
@@ -219,7 +219,7 @@ TEST_F(ShowPictureTest, NoFileGivesTheSystemErrorNumber) {
     }
 }
 
-TEST_F(ShowPictureTest, PlacementAtAPositionReachesTheCorner) {
+TEST_F(PicturesShowBmpTest, PlacementAtAPositionReachesTheCorner) {
     const Bmp b = Bmp::Make(100, 50);
     EXPECT_EQ(Show(b.bytes, 220, 150), 0);
     EXPECT_EQ(vga.pixels[199][319], Bmp::Pixel(0, 99));
@@ -228,7 +228,7 @@ TEST_F(ShowPictureTest, PlacementAtAPositionReachesTheCorner) {
     EXPECT_EQ(vga.pixels[150][219], 7);
 }
 
-TEST_F(ShowPictureTest, NegativePositionPutsThePictureAtTheOrigin) {
+TEST_F(PicturesShowBmpTest, NegativePositionPutsThePictureAtTheOrigin) {
     for (auto [x, y] : {std::pair<int16_t, int16_t>{-1, 5}, {5, -1}}) {
         for (auto& row : vga.pixels) std::memset(row, 7, sizeof row);
         const Bmp b = Bmp::Make(100, 50);
@@ -240,7 +240,7 @@ TEST_F(ShowPictureTest, NegativePositionPutsThePictureAtTheOrigin) {
     }
 }
 
-TEST_F(ShowPictureTest, LargePicturesShrinkThroughTheLogicalWindow) {
+TEST_F(PicturesShowBmpTest, LargePicturesShrinkThroughTheLogicalWindow) {
     struct Case {
         int32_t w, h;
         float right, bottom;
@@ -259,7 +259,7 @@ TEST_F(ShowPictureTest, LargePicturesShrinkThroughTheLogicalWindow) {
     EXPECT_EQ(vga.pixels[150][10], 0);
 }
 
-TEST_F(ShowPictureTest, PaddingBytesAreReadButNotDrawn) {
+TEST_F(PicturesShowBmpTest, PaddingBytesAreReadButNotDrawn) {
     const Bmp b = Bmp::Make(3, 2);
     EXPECT_EQ(Show(b.bytes, 0, 0), 0);
     EXPECT_EQ(vga.pixels[1][2], Bmp::Pixel(0, 2));
@@ -268,7 +268,7 @@ TEST_F(ShowPictureTest, PaddingBytesAreReadButNotDrawn) {
     EXPECT_EQ(vga.pixels[0][3], 7);
 }
 
-TEST_F(ShowPictureTest, PixelDataCutShortLeavesTheLowerPartInTheNewPalette) {
+TEST_F(PicturesShowBmpTest, PixelDataCutShortLeavesTheLowerPartInTheNewPalette) {
     Bmp b = Bmp::Make(320, 200);
     b.bytes.resize(1078 + 320 * 60 + 100);  // 60 whole rows, then part of one
     Put32(b.bytes, 2, static_cast<uint32_t>(b.bytes.size()));
@@ -279,7 +279,7 @@ TEST_F(ShowPictureTest, PixelDataCutShortLeavesTheLowerPartInTheNewPalette) {
     EXPECT_FALSE(PaletteUnchanged());
 }
 
-TEST_F(ShowPictureTest, PixelOffsetPastTheEndDrawsNothingButLoadsThePalette) {
+TEST_F(PicturesShowBmpTest, PixelOffsetPastTheEndDrawsNothingButLoadsThePalette) {
     // Offsets beyond the file, and negative ones, which lie before its start.
     for (const uint32_t offset : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x80000000u}) {
         SCOPED_TRACE(offset);
@@ -292,7 +292,7 @@ TEST_F(ShowPictureTest, PixelOffsetPastTheEndDrawsNothingButLoadsThePalette) {
     }
 }
 
-TEST_F(ShowPictureTest, TwoShowsGiveTheSameScreen) {
+TEST_F(PicturesShowBmpTest, TwoShowsGiveTheSameScreen) {
     const Bmp b = Bmp::Make(320, 200);
     EXPECT_EQ(Show(b.bytes, 0, 0), 0);
     std::string first(reinterpret_cast<const char*>(vga.pixels), sizeof vga.pixels);
@@ -301,7 +301,10 @@ TEST_F(ShowPictureTest, TwoShowsGiveTheSameScreen) {
     EXPECT_EQ(first, std::string(reinterpret_cast<const char*>(vga.pixels), sizeof vga.pixels));
 }
 
-TEST_F(MachineTest, UploadPaletteKeepsTheHighSixBitsAndIgnoresReserved) {
+// A palette test on the bare machine fixture.
+using PicturesShowBmpMachineTest = MachineTest;
+
+TEST_F(PicturesShowBmpMachineTest, UploadPaletteKeepsTheHighSixBitsAndIgnoresReserved) {
     SetScreenMode(13);
     const uint8_t block[] = {255, 128, 3, 0, 255, 255, 255, 77, 0, 0, 0, 255};
     UploadPalette(block, 3);

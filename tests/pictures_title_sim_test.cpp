@@ -40,7 +40,7 @@ std::vector<uint8_t> TitleShot(const std::filesystem::path& dir) {
     return png;
 }
 
-TEST(TitleThroughSim, ShotEqualsThePictureThroughItsPalette) {
+TEST(PicturesTitleSim, ShotEqualsThePictureThroughItsPalette) {
     ScratchDir dir;
     CopyGameFolder(dir.path());
 
@@ -80,7 +80,7 @@ TEST(TitleThroughSim, ShotEqualsThePictureThroughItsPalette) {
 
 // The title saved by a paint program with a longer information header shows
 // exactly as the delivered one; one with the 12-byte header is not shown.
-TEST(TitleThroughSim, LongerInformationHeadersShowTheSameTitle) {
+TEST(PicturesTitleSim, LongerInformationHeadersShowTheSameTitle) {
     ScratchDir dir;
     CopyGameFolder(dir.path());
     const std::string title = dir.Read("ZYMOLT.DA1");

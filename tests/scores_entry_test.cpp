@@ -23,7 +23,7 @@ std::string Blocks(int n) {
 const std::string Up("\0H", 2);
 const std::string F1("\0;", 2);
 
-class ScoresInputFieldTest : public MachineTest {
+class ScoresEntryFieldTest : public MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
@@ -49,7 +49,7 @@ std::vector<std::string> Keys(const std::string& text) {
     return keys;
 }
 
-TEST_F(ScoresInputFieldTest, EditingKeys) {
+TEST_F(ScoresEntryFieldTest, EditingKeys) {
     struct Case {
         const char* what;
         std::vector<std::string> keys;
@@ -108,7 +108,7 @@ TEST_F(ScoresInputFieldTest, EditingKeys) {
     }
 }
 
-TEST_F(ScoresInputFieldTest, CursorFollowsTheText) {
+TEST_F(ScoresEntryFieldTest, CursorFollowsTheText) {
     // An extended key neither moves the cursor nor writes; the next letter
     // lands right after the tab's spaces.
     host.ScheduleText(1, "\t");
@@ -140,7 +140,7 @@ std::string TableFile(const std::vector<int32_t>& scores) {
     return text;
 }
 
-class ScoresNewEntryTest : public MachineTest {
+class ScoresEntryNewTest : public MachineTest {
   protected:
     ScratchDir dir;
     void SetUp() override {
@@ -158,7 +158,7 @@ class ScoresNewEntryTest : public MachineTest {
 
 const std::vector<int32_t> Example = {900, 800, 700, 600, 500, 400, 300, 200, 100, 50};
 
-TEST_F(ScoresNewEntryTest, QualificationAndInsertionPlace) {
+TEST_F(ScoresEntryNewTest, QualificationAndInsertionPlace) {
     struct Case {
         const char* what;
         std::vector<int32_t> before;
@@ -217,7 +217,7 @@ TEST_F(ScoresNewEntryTest, QualificationAndInsertionPlace) {
     }
 }
 
-TEST_F(ScoresNewEntryTest, FanfareOnlyWithSoundOnAndFieldOnRow23) {
+TEST_F(ScoresEntryNewTest, FanfareOnlyWithSoundOnAndFieldOnRow23) {
     for (int16_t sound : {int16_t{-1}, int16_t{0}}) {
         SCOPED_TRACE(sound);
         dir.Write("ZYMOLT.DA4", TableFile(Example));
@@ -241,7 +241,7 @@ TEST_F(ScoresNewEntryTest, FanfareOnlyWithSoundOnAndFieldOnRow23) {
     }
 }
 
-TEST_F(ScoresNewEntryTest, EmptyNameIsStoredAsAnEmptyLine) {
+TEST_F(ScoresEntryNewTest, EmptyNameIsStoredAsAnEmptyLine) {
     dir.Write("ZYMOLT.DA4", TableFile(Example));
     SoundOn = 0;
     Score = 1000;

@@ -195,7 +195,7 @@ std::vector<std::string> ToneFileFrequencies(const fs::path& file) {
     return out;
 }
 
-TEST(ShellSimTest, SpineRunPressesSThenQuits) {
+TEST(ShellStartUpSimTest, SpineRunPressesSThenQuits) {
     for (const std::string tail : {"", "/Q"}) {
         SCOPED_TRACE("tail \"" + tail + "\"");
         ScratchDir dir;
@@ -228,7 +228,7 @@ TEST(ShellSimTest, SpineRunPressesSThenQuits) {
     }
 }
 
-TEST(ShellSimTest, StartedElsewhereMissesTheProgramFile) {
+TEST(ShellStartUpSimTest, StartedElsewhereMissesTheProgramFile) {
     ScratchDir dir;
     const SimResult r = RunSim({"--dir", dir.path().string()});
     EXPECT_EQ(r.status, 0) << r.err;

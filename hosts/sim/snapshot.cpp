@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "hosts/common/screen_cells.h"
 #include "machine/cp437.h"
 
 std::string JsonString(const std::string& text) {
@@ -53,25 +54,10 @@ std::string CellsJson(const Vga& v) {
     std::vector<std::string> colours(TextRows);
     for (int r = 0; r < TextRows; ++r) {
         std::string text, numbers;
-        if (v.mode == 0) {
-            for (int c = 0; c < TextColumns; ++c) {
-                AppendUtf8(text, Cp437ToUnicode[v.textChar[r][c]]);
-                if (c > 0) numbers += ", ";
-                numbers += std::to_string(v.textAttr[r][c] & 0x0F);
-            }
-        } else if (v.mode == 13) {
-            for (int c = 1; c <= GraphicsColumns; ++c) {
-                int character = 0, colour = 0;
-                RecogniseCell(v, r + 1, c, character, colour);
-                if (character < 0 || character > 255) {
-                    AppendUtf8(text, U'\uFFFD');
-                    colour = -1;
-                } else {
-                    AppendUtf8(text, Cp437ToUnicode[character]);
-                }
-                if (c > 1) numbers += ", ";
-                numbers += std::to_string(colour);
-            }
+        for (const ScreenCell& cell : ScreenRowCells(v, r + 1)) {
+            AppendUtf8(text, cell.character);
+            if (!numbers.empty()) numbers += ", ";
+            numbers += std::to_string(cell.colour);
         }
         rows[r] = JsonString(text);
         colours[r] = "[" + numbers + "]";

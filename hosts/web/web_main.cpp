@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hosts/common/run.h"
+#include "hosts/common/screen_cells.h"
 #include "hosts/common/synth.h"
 #include "hosts/web/dom_keys.h"
 #include "machine/cp437.h"
@@ -181,25 +182,15 @@ EMSCRIPTEN_KEEPALIVE void zymolt_audio_restart() {
     if (host && host->Timeline()) host->Timeline()->Restart();
 }
 
-// The 25 rows of characters on the screen, in UTF-8, one line each: the text
-// cells in text mode, the recognised character cells in mode 13 (a cell that
-// holds no single-colour character shows as U+FFFD).  For the browser test,
-// which reads the high-score table off the screen.
+// The 25 rows of characters on the screen, in UTF-8, one line each, as
+// zymolt-sim's cells snapshots read them (ScreenRowCells: a cell that holds
+// no single-colour character shows as U+FFFD).  For the browser test, which
+// reads the high-score table off the screen.
 EMSCRIPTEN_KEEPALIVE const char* zymolt_screen_rows() {
     static std::string text;
     text.clear();
     for (int row = 1; row <= TextRows; ++row) {
-        const int columns = vga.mode == 13 ? GraphicsColumns : TextColumns;
-        for (int column = 1; column <= columns; ++column) {
-            int character = 0, colour = 0;
-            if (vga.mode == 13) {
-                RecogniseCell(vga, row, column, character, colour);
-            } else {
-                character = vga.textChar[row - 1][column - 1];
-            }
-            AppendUtf8(text,
-                       character < 0 || character > 255 ? U'\uFFFD' : Cp437ToUnicode[character]);
-        }
+        for (const ScreenCell& cell : ScreenRowCells(vga, row)) AppendUtf8(text, cell.character);
         text += '\n';
     }
     return text.c_str();

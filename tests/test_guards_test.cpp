@@ -1,5 +1,7 @@
 // The test program's guards against a runaway test, each tried in a child
 // process: it must end within seconds, with the guard's message.
+#include "tests/support/test_guards.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,0 +1,26 @@
+# Checks that every test suite of tests/*_test.cpp is named after its file:
+# the suites of tests/game_rows_test.cpp start with GameRows (GameRowsTest,
+# GameRowsScoreText), so that `ctest -R GameRows` finds every test of the file.
+#   cmake -DSOURCE_DIR=<the source tree> -P CheckSuiteNames.cmake
+file(GLOB test_files ${SOURCE_DIR}/tests/*_test.cpp)
+set(problems "")
+foreach(f ${test_files})
+  get_filename_component(stem ${f} NAME_WE)
+  string(REGEX REPLACE "_test$" "" stem "${stem}")
+  string(REPLACE "_" "" prefix "${stem}")
+  string(TOLOWER "${prefix}" prefix)
+  file(STRINGS ${f} lines REGEX "^TEST(_F|_P)?\\(")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+    string(TOLOWER "${suite}" lower)
+    string(FIND "${lower}" "${prefix}" at)
+    if(NOT at EQUAL 0)
+      list(APPEND problems "tests/${stem}_test.cpp: suite ${suite} does not start with the file's name")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES problems)
+if(problems)
+  string(JOIN "\n" text ${problems})
+  message(FATAL_ERROR "${text}")
+endif()
