@@ -380,7 +380,7 @@ TEST(ReplaySim, AReplayThatDepartsFromItsRecordingSaysSo) {
         << r.err;
 }
 
-TEST(Recording, StreamsComeBackAsWritten) {
+TEST(ReplaySimRecording, StreamsComeBackAsWritten) {
     RecordingWriter writer;
     const std::vector<std::string> keys = {
         "", "", "a", std::string("\0H", 2), "", "\x1b", std::string("\0\0x", 3), "", ""};

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "tests/support/machine_fixture.h"
-#include "tests/support/test_guards.h"
 
 namespace {
 
