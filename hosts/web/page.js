@@ -119,7 +119,8 @@
   // failed is closed, as one left waiting keeps the browser's audio threads
   // busy (Firefox's, about 1 % of a core); a click makes another.
 
-  var AUDIO_START_MS = 2000;
+  // Long enough for a slow output device (a wireless headset) to open.
+  var AUDIO_START_MS = 3000;
   var NO_SOUND = 'The sound could not start in this browser, so the game plays without it. ' +
                  'Click the game to try again.';
   var audio = {watch: 0, failed: false, rate: 0};
