@@ -25,7 +25,9 @@ double RealHost::SecondsSinceStart() const {
 }
 
 double RealHost::Now() {
-    return SecondsSinceStart() * TicksPerSecond;
+    // On a grid of 1/65536 tick (under a microsecond), which a recording
+    // keeps in a few bytes a reading.
+    return std::floor(SecondsSinceStart() * TicksPerSecond * 65536.0) / 65536.0;
 }
 
 void RealHost::Wait(double until) {

@@ -275,6 +275,18 @@ function zymoltKeepFiles() {
   });
 }
 
+// The recording of the session so far, ending with `status`, as the bytes
+// of its file (empty for a replay).
+Module['zymoltRecording'] = function (status) {
+  var at = _zymolt_recording(status);
+  return HEAPU8.slice(at, at + _zymolt_recording_size());
+};
+
+// Puts a recording to replay into the module's files.
+Module['zymoltPutFile'] = function (path, bytes) {
+  FS.writeFile(path, bytes);
+};
+
 // The characters on the screen, row by row (for the browser test).
 Module['zymoltScreenRows'] = function () {
   return UTF8ToString(_zymolt_screen_rows());

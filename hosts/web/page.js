@@ -236,7 +236,9 @@
     ended: function (status, text, interrupted) {
       state = 'ended';
       finalText.textContent = text;
+      if (!replaying && game && game.zymoltRecording) keepRecording(game.zymoltRecording(status));
       var why = interrupted ? 'The game was stopped with Ctrl-C.' : 'The game has ended.';
+      if (replaying) why = 'The replay has ended.';
       if (!interrupted && status !== 0) why += ' (status ' + status + ')';
       say(why);
       again.hidden = false;
@@ -248,6 +250,66 @@
     },
     stored: function () {},
   };
+
+  // ---- Recordings ----------------------------------------------------------------
+  // Every session is recorded; when it ends the recording is kept in the
+  // browser's storage (the last RECORDINGS_KEPT of them) and offered to
+  // download.  A recording chosen with "Replay a recording..." is replayed
+  // at its real speed; a key stops it.  A replay runs in a folder of its
+  // own, so the stored high-score table is never written by it.
+
+  var RECORDINGS_KEPT = 10;
+  var download = document.getElementById('download');
+  var replayButton = document.getElementById('replay');
+  var replayFile = document.getElementById('replay-file');
+  var replaying = false;
+  var lastRecording = null;
+  var sessionStart = new Date();
+
+  function twoDigits(n) {
+    return (n < 10 ? '0' : '') + n;
+  }
+
+  function recordingName(when) {
+    return 'zymolt-' + when.getFullYear() + twoDigits(when.getMonth() + 1) +
+      twoDigits(when.getDate()) + '-' + twoDigits(when.getHours()) +
+      twoDigits(when.getMinutes()) + twoDigits(when.getSeconds()) + '.zrc';
+  }
+
+  // Stores the recording under its name and lets go of all but the newest.
+  function storeRecording(name, bytes) {
+    if (!storage) return;
+    var open;
+    try {
+      open = indexedDB.open('zymolt-recordings', 1);
+    } catch (e) {
+      return;
+    }
+    open.onupgradeneeded = function () { open.result.createObjectStore('sessions'); };
+    open.onsuccess = function () {
+      var db = open.result;
+      var store = db.transaction('sessions', 'readwrite').objectStore('sessions');
+      store.put(bytes, name);
+      var keys = store.getAllKeys();
+      keys.onsuccess = function () {
+        var names = keys.result.slice().sort();
+        for (var i = 0; i + RECORDINGS_KEPT < names.length; ++i) store.delete(names[i]);
+      };
+      store.transaction.oncomplete = function () { db.close(); };
+    };
+    open.onerror = function () {};
+  }
+
+  function keepRecording(bytes) {
+    if (!bytes || !bytes.length) return;
+    var name = recordingName(sessionStart);
+    lastRecording = bytes;
+    storeRecording(name, bytes);
+    if (download.href) URL.revokeObjectURL(download.href);
+    download.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    download.download = name;
+    download.hidden = false;
+  }
 
   // ---- Loading and starting ------------------------------------------------------
 
@@ -299,7 +361,8 @@
   }
 
   // Runs on the player's gesture: the audio context may start only now.
-  function begin() {
+  // With a recording, the program replays it instead of reading the keys.
+  function begin(replay) {
     if (state !== 'waiting') return;
     state = 'starting';
     start.hidden = true;
@@ -308,9 +371,45 @@
     gameReady.then(function (module) {
       game = module;
       state = 'running';
-      document.title = 'Zymolt';
-      module.callMain([commandLine()]);
+      replaying = !!replay;
+      sessionStart = new Date();
+      download.hidden = true;
+      if (replay) {
+        // The file goes in under a plain name of its own.
+        var path = '/' + replay.name.replace(/[^A-Za-z0-9._-]/g, '_');
+        module.zymoltPutFile(path, replay.bytes);
+        document.title = 'Zymolt (replay)';
+        say('Replaying ' + replay.name + ': a key stops it.');
+        module.callMain(['', path]);
+      } else {
+        document.title = 'Zymolt';
+        module.callMain([commandLine()]);
+      }
     }, fail);
+  }
+
+  // A replay after a game needs a fresh module, as playing again does.
+  function startReplay(replay) {
+    if (state === 'ended') {
+      again.hidden = true;
+      finalText.textContent = '';
+      var last = game;
+      game = null;
+      var written = last && last.zymoltStored ? last.zymoltStored() : Promise.resolve();
+      gameReady = written.then(prepare);
+      state = 'waiting';
+    }
+    begin(replay);
+  }
+
+  function replayChosen() {
+    var file = replayFile.files && replayFile.files[0];
+    replayFile.value = '';
+    if (!file || (state !== 'waiting' && state !== 'ended')) return;
+    file.arrayBuffer().then(function (buffer) {
+      var replay = {name: file.name, bytes: new Uint8Array(buffer)};
+      startReplay(replay);
+    });
   }
 
   function playAgain() {
@@ -355,7 +454,7 @@
     if (r.prevent) event.preventDefault();
     if (r.fullScreen) toggleFullScreen();
   });
-  start.addEventListener('click', begin);
+  start.addEventListener('click', function () { begin(); });
   // After the sound failed to start, a click on the game tries again.
   stage.addEventListener('click', function () {
     if (audio.failed && state === 'running') startAudio();
@@ -365,11 +464,21 @@
     fullScreen.blur();
   });
   again.addEventListener('click', playAgain);
+  replayButton.addEventListener('click', function () {
+    replayFile.click();
+    replayButton.blur();
+  });
+  replayFile.addEventListener('change', replayChosen);
 
   // What the browser test reads.
   var loaded = false;
   window.zymoltPage = {
     state: function () { return state; },
+    // The bytes of the last session's recording, and a replay of given bytes.
+    lastRecording: function () { return lastRecording ? Array.from(lastRecording) : null; },
+    replay: function (name, bytes) {
+      startReplay({name: name, bytes: new Uint8Array(bytes)});
+    },
     ready: function () { return loaded; },
     screenRows: function () { return game ? game.zymoltScreenRows() : ''; },
     audio: function () { return game ? game.zymoltAudioState() : null; },

@@ -5,7 +5,9 @@
 // the canvas, the keyboard, the buttons and the audio context; host.js, inside
 // the module, connects them to the calls below.
 #include <emscripten.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/replay_files.h"
 #include "hosts/common/run.h"
 #include "hosts/common/screen_cells.h"
 #include "hosts/common/synth.h"
@@ -20,6 +23,7 @@
 #include "machine/cp437.h"
 #include "machine/host.h"
 #include "machine/lowlevel.h"
+#include "machine/replay.h"
 #include "machine/vga.h"
 #include "shell/shell.h"
 
@@ -70,7 +74,11 @@ class WebHost : public Host {
 
     // Ticks since the start, on performance.now(): every tick boundary is
     // computed from the start, so no error builds up.
-    double Now() override { return SecondsSinceStart() * TicksPerSecond; }
+    // On a grid of 1/65536 tick (under a microsecond), which a recording
+    // keeps in a few bytes a reading.
+    double Now() override {
+        return std::floor(SecondsSinceStart() * TicksPerSecond * 65536.0) / 65536.0;
+    }
 
     void Wait(double until) override {
         // The program has finished what it was doing: if that changed the
@@ -128,6 +136,12 @@ class WebHost : public Host {
 };
 
 WebHost* host = nullptr;
+
+// A replay runs in a folder of its own (never the stored table's); the
+// folder the game plays in otherwise.
+bool replaying = false;
+std::string replayFolder;
+std::string recordingBytes;
 std::vector<float> audioBlock;
 
 }  // namespace
@@ -147,6 +161,13 @@ EMSCRIPTEN_KEEPALIVE int zymolt_key(const char* key, const char* code, int ctrl,
     int action = 0;
     switch (r.result.action) {
         case KeyAction::Queue:
+            if (replaying) {
+                // A replay takes no keys: a key stops it, and the program is
+                // woken to end.
+                MachineStopReplay();
+                action = 1;
+                break;
+            }
             // A full queue drops the press, as the keyboard buffer does.
             action = MachinePushKey(r.result.text) ? 1 : 0;
             break;
@@ -196,6 +217,17 @@ EMSCRIPTEN_KEEPALIVE const char* zymolt_screen_rows() {
     return text.c_str();
 }
 
+// The recording of the session so far, ending with `status`, in its file's
+// bytes (none for a replay); zymolt_recording_size gives their number.  The
+// bytes stay valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* zymolt_recording(int status) {
+    recordingBytes = replaying ? std::string() : EncodeRecording(MachineRecording(status));
+    return recordingBytes.data();
+}
+EMSCRIPTEN_KEEPALIVE int zymolt_recording_size() {
+    return static_cast<int>(recordingBytes.size());
+}
+
 // The text screen as it stands (for a program stopped by the break key).
 EMSCRIPTEN_KEEPALIVE const char* zymolt_final_text() {
     static std::string text;
@@ -205,15 +237,63 @@ EMSCRIPTEN_KEEPALIVE const char* zymolt_final_text() {
 
 }  // extern "C"
 
-// The page passes the program's command line (from its address) as the one
-// argument.
+// Sets up the replay of the recording at `path` (in the module's files): the
+// time of day and the command tail become the recording's, and the program
+// runs in a folder of its own with the recorded table.  False with the
+// message and the status when it cannot be replayed.
+static bool StartReplay(const std::string& path, double& secondsOfDay, std::string& tail,
+                        std::string& message, int& status) {
+    Recording recording;
+    if (!LoadRecording(path, recording, message, status)) return false;
+    if (!RecordingFitsFolder(recording, message)) {
+        message = "the recording " + message;
+        status = RecordingMismatchStatus;
+        return false;
+    }
+    if (!MakeReplayFolder(".", recording, replayFolder, message) ||
+        chdir(replayFolder.c_str()) != 0) {
+        status = 1;
+        return false;
+    }
+    secondsOfDay = recording.startSecondsOfDay;
+    tail = recording.commandTail;
+    replaying = true;
+    MachineReplay(recording);
+    return true;
+}
+
+// The page passes the program's command line (from its address) as the
+// first argument; a replay passes an empty one and the recording's file as
+// the second (the page's own option, never the program's).
 int main(int argc, char** argv) {
     static WebHost web;
     host = &web;
     web.OpenSpeaker();
-    const std::string commandTail = argc > 1 ? argv[1] : "";
-    const int status = RunToEnd(web, ZymoltSecondsOfDay(), commandTail);
+    std::string commandTail = argc > 1 ? argv[1] : "";
+    double secondsOfDay = ZymoltSecondsOfDay();
+    if (argc > 2) {
+        std::string message;
+        int status = 0;
+        if (!StartReplay(argv[2], secondsOfDay, commandTail, message, status)) {
+            std::fprintf(stderr, "zymolt: cannot replay: %s\n", message.c_str());
+            ZymoltEnded(status, ("Cannot replay: " + message).c_str());
+            return status;
+        }
+    } else {
+        MachineRecordSessions(true);
+    }
+    int status = RunToEnd(web, secondsOfDay, commandTail);
     web.Present();
+    if (replaying) {
+        std::string message;
+        if (!MachineReplayFollowed(status, message)) {
+            std::fprintf(stderr, "zymolt: the replay departed from the recording: %s\n",
+                         message.c_str());
+            status = RecordingMismatchStatus;
+        }
+        chdir("/zymolt");
+        RemoveReplayFolder(replayFolder);
+    }
     ZymoltKeepFiles();
     const std::string text = FinalText();
     ZymoltEnded(status, text.c_str());

@@ -365,7 +365,8 @@ def step(text, engines=driver.ENGINES, allow=None):
 
 class Run:
     """What a step works with: `browser` (a driver.Driver), `page` (a Page
-    on the served folder), `server`, `pictures`, `sim`, and shot(name)."""
+    on the served folder), `server`, `pictures`, `sim`, `recording`, and
+    shot(name)."""
 
     def __init__(self, browser, server, pictures, shots, sim):
         self.browser = browser
@@ -374,6 +375,7 @@ class Run:
         self.pictures = pictures
         self.shots = shots
         self.sim = sim
+        self.recording = None  # the bytes of the last session's recording
 
     def shot(self, name):
         if self.shots:
@@ -473,6 +475,51 @@ def quit_(t):
     assert browser.evaluate("!document.getElementById('again').hidden")
     assert "has ended" in page.message(), page.message()
     t.shot("web-ended.png")
+
+
+@step("the session is recorded: its recording is offered, and zymolt-sim replays it to the "
+      "same final screen and high-score table")
+def recording_replays_on_linux(t):
+    browser, page = t.browser, t.page
+    data = browser.evaluate("zymoltPage.lastRecording()")
+    assert data, "no recording was kept at the end"
+    assert browser.evaluate("!document.getElementById('download').hidden"), "no download offered"
+    name = browser.evaluate("document.getElementById('download').download")
+    assert re.match(r"^zymolt-\d{8}-\d{6}\.zrc$", name), name
+    t.recording = bytes(data)
+    if not t.sim:
+        return
+    folder = tempfile.mkdtemp(prefix="zymolt-web-replay-")
+    try:
+        recording = os.path.join(folder, name)
+        with open(recording, "wb") as f:
+            f.write(t.recording)
+        table = os.path.join(folder, "table.da4")
+        run = subprocess.run([t.sim, "--dir", t.pictures, "--replay", recording, "--final-table",
+                              table, "--max-seconds", "60"], capture_output=True, text=True)
+        assert run.returncode == 0, "zymolt-sim ended with %d: %s" % (run.returncode, run.stderr)
+        final = browser.evaluate("document.getElementById('final-text').textContent")
+        assert run.stdout == final, "the page ends on %r, the replay on %r" % (final, run.stdout)
+        with open(table, "rb") as f:
+            replayed_table = f.read().decode("utf-8")
+        assert replayed_table == page.stored_table(), "the replay's table differs from the page's"
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@step("the page replays the recording at its speed to the same end, and writes no table")
+def recording_replays_on_the_page(t):
+    browser, page = t.browser, t.page
+    final = browser.evaluate("document.getElementById('final-text').textContent")
+    table = page.stored_table()
+    browser.evaluate("zymoltPage.replay('session.zrc', %s)" % json.dumps(list(t.recording)))
+    browser.wait_for("zymoltPage.state() === 'running'", what="the replay")
+    assert "Replaying session.zrc" in page.message(), page.message()
+    browser.wait_for("zymoltPage.state() === 'ended'", timeout=90, what="the end of the replay")
+    assert browser.evaluate("document.getElementById('final-text').textContent") == final
+    assert "replay has ended" in page.message(), page.message()
+    assert page.stored_table() == table, "the replay wrote the stored table"
+    t.shot("web-replayed.png")
 
 
 @step("play again starts a fresh game")
