@@ -469,6 +469,14 @@
     replayButton.blur();
   });
   replayFile.addEventListener('change', replayChosen);
+  // A page closed or reloaded while a game runs keeps what was recorded so
+  // far (a session stopped from outside: its replay ends where it stopped).
+  // The browser may close before the storage has it; nothing else is lost.
+  window.addEventListener('pagehide', function () {
+    if (state !== 'running' || !game || replaying || !game.zymoltRecording) return;
+    var bytes = game.zymoltRecording(0);
+    if (bytes.length) storeRecording(recordingName(sessionStart), bytes);
+  });
 
   // What the browser test reads.
   var loaded = false;
