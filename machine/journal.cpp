@@ -215,9 +215,10 @@ bool MachineReplayFollowed(int status, std::string& detail) {
         return false;
     }
     if (departure.empty() && !reachedEnd) {
-        if (!replaying->endedByProgram) {
-            departure = "the program ended where the recorded session went on";
-        } else if (!reader->ReadsFollowed()) {
+        // The replay ended where the recording ends: every read followed and
+        // the same status (the program's own end, or the host stopping it at
+        // the same place, as a virtual host with nothing left to do does).
+        if (!reader->ReadsFollowed()) {
             departure = "the program ended before the recorded session did";
         } else if (status != replaying->endStatus) {
             departure = "the program ended with status " + std::to_string(status) +

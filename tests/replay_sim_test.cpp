@@ -358,6 +358,42 @@ TEST(ReplaySim, RecordingsThatCannotBeReplayedStopBeforeAnythingIsWritten) {
     }
 }
 
+TEST(ReplaySim, ASessionStoppedFromOutsideReplaysToWhereItStopped) {
+    // Stopped by Ctrl-C before the break guard, and by the tick limit while
+    // the menu waits for a key with no key left to come: the replay ends
+    // where the recording does, with its status and its screen.
+    struct Stop {
+        std::string name;
+        std::string script;
+        std::vector<std::string> limits;
+        int status;
+    };
+    const std::vector<Stop> stops = {
+        {"Ctrl-C", "3 key CtrlC\n", {}, 130},
+        {"the tick limit at the menu",
+         "1 key Space\n40 key Space\n120 key S\n",
+         {"--max-ticks", "900"},
+         124},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        ScratchDir work;
+        CopyGameFolder(work.path());
+        const std::string recording = (work.path() / "stopped.zrc").string();
+        std::vector<std::string> args = {"--dir",    work.path().string(),
+                                         "--record", recording,
+                                         "--tones",  (work.path() / "t1.txt").string()};
+        args.insert(args.end(), stop.limits.begin(), stop.limits.end());
+        const SimResult first = RunSim(args, stop.script);
+        ASSERT_EQ(first.status, stop.status) << first.err;
+        const SimResult second = RunSim({"--dir", work.path().string(), "--replay", recording,
+                                         "--tones", (work.path() / "t2.txt").string()});
+        EXPECT_EQ(second.status, stop.status) << second.err;
+        EXPECT_EQ(second.out, first.out);
+        EXPECT_EQ(ReadBytes(work.path() / "t2.txt"), ReadBytes(work.path() / "t1.txt"));
+    }
+}
+
 TEST(ReplaySim, AReplayThatDepartsFromItsRecordingSaysSo) {
     ScratchDir work;
     const fs::path game = work.path() / "game";
