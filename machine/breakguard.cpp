@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "machine/internal.h"
 #include "machine/lowlevel.h"
 #include "machine/services_state.h"
 
@@ -17,6 +18,7 @@ struct sigaction savedInterrupt {};
 }  // namespace
 
 void InstallBreakGuard() {
+    NoteMachineUse();
     if (installed) return;
     installed = true;
     struct sigaction ignore {};
@@ -26,6 +28,7 @@ void InstallBreakGuard() {
 }
 
 void RemoveBreakGuard() {
+    NoteMachineUse();
     if (!installed) return;
     sigaction(SIGINT, &savedInterrupt, nullptr);
     installed = false;

@@ -13,6 +13,7 @@
 #include "machine/services_state.h"
 
 float SecondsSinceMidnight() {
+    NoteMachineUse();
     const double seconds = StartSecondsOfDay() + JournalExactClock() / TicksPerSecond;
     return static_cast<float>(std::fmod(seconds, 86400.0));
 }
@@ -23,6 +24,7 @@ void WaitForNextTick() {
 }
 
 int32_t TickCount() {
+    NoteMachineUse();
     // One reading of the host clock gives one consistent value.
     const int64_t elapsed = JournalElapsedTicks();
     return static_cast<int32_t>(static_cast<int64_t>(StartTickCount()) + elapsed);

@@ -88,6 +88,7 @@ void TypeFile(const std::string& name) {
 }  // namespace
 
 void RunCommandLine(const std::string& commandLine) {
+    NoteMachineUse();
     const std::vector<std::string> words = Words(commandLine);
     if (words.empty()) return;
     if (UpperCase(words[0]) != "TYPE") {

@@ -192,6 +192,7 @@ std::string FindFileName(const std::string& name) {
 }
 
 void FileExists(const std::string& name, int16_t& exists) {
+    NoteMachineUse();
     exists = 0;
     if (name.empty()) return;
     const int fd = OpenForReading(name);
@@ -202,6 +203,7 @@ void FileExists(const std::string& name, int16_t& exists) {
 
 void OpenFile(const std::string& name, int16_t access, int16_t sharing, int16_t& handle,
               int16_t& error) {
+    NoteMachineUse();
     handle = 0;
     if (name.empty()) {
         error = ErrFileNotFound;
@@ -230,6 +232,7 @@ void OpenFile(const std::string& name, int16_t access, int16_t sharing, int16_t&
 }
 
 void ReadIntoText(int16_t handle, std::string& text, uint16_t& countRead, int16_t& error) {
+    NoteMachineUse();
     if (text.empty()) {
         countRead = 0;
         error = 0;
@@ -240,6 +243,7 @@ void ReadIntoText(int16_t handle, std::string& text, uint16_t& countRead, int16_
 
 void ReadIntoBlock(int16_t handle, void* block, uint16_t bytes, uint16_t& countRead,
                    int16_t& error) {
+    NoteMachineUse();
     if (bytes == 0) {
         countRead = 0;
         error = 0;
@@ -249,6 +253,7 @@ void ReadIntoBlock(int16_t handle, void* block, uint16_t bytes, uint16_t& countR
 }
 
 void SeekFile(int16_t handle, int32_t& position) {
+    NoteMachineUse();
     if (!ValidHandle(handle)) return;
     // Position 1 is the first byte.  The system's read position is an
     // unsigned 32-bit number, so a position before the first byte lands far
@@ -259,6 +264,7 @@ void SeekFile(int16_t handle, int32_t& position) {
 }
 
 int32_t FileLength(int16_t handle) {
+    NoteMachineUse();
     if (!ValidHandle(handle)) return -1;
     struct stat st {};
     if (fstat(handle, &st) != 0) return -1;
@@ -267,6 +273,7 @@ int32_t FileLength(int16_t handle) {
 }
 
 void CloseFile(int16_t handle) {
+    NoteMachineUse();
     if (!ValidHandle(handle)) return;
     openHandles.erase(handle);
     close(handle);

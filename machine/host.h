@@ -23,6 +23,17 @@ class Host {
     // callers loop.  A virtual host advances its clock here.
     virtual void Wait(double until) = 0;
 
+    // The program waits for a key and for nothing else: since its last empty
+    // poll it has asked the machine for nothing but key polls, so nothing it
+    // can see changes before a key comes.  Does on entry what Wait does, then
+    // returns when input came in (a key queued, a break key acted on), or
+    // earlier whenever the host has something of its own to do; callers poll
+    // again and come back.  `keyDue` is infinite, unless the machine knows
+    // itself when the next key comes (a replay takes its keys from the
+    // recording): then the wait ends there at the latest, as Wait(keyDue)
+    // would.  A virtual host moves its clock straight to its next input.
+    virtual void WaitForKey(double keyDue) = 0;
+
     // Move any pending input into the key queue (MachinePushKey).  Called by
     // PollKey before it looks at the queue.
     virtual void Pump() = 0;

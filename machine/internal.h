@@ -14,6 +14,18 @@ Host& CurrentHost();
 // on.  For loops that poll.
 void WaitForNextTick();
 
+// A machine call other than a key poll that reads the clock or changes what
+// the program or the player can see (a clock reading, a tone, a file, a
+// random number; drawing is seen through VgaVersion): the next empty PollKey
+// waits for the next tick again instead of for a key alone.
+void NoteMachineUse();
+
+// PollKey found the queue empty.  When the program has asked for nothing but
+// key polls since its last empty poll (and drawn nothing), nothing it can see
+// changes before a key comes, so the host waits for a key with no deadline;
+// otherwise it rests until the next tick, as WaitForNextTick.
+void WaitAfterEmptyPoll();
+
 // The byte that ends a text file wherever it stands (Ctrl-Z): nothing after
 // it is read or listed.
 constexpr char EndOfFileByte = 26;

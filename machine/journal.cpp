@@ -382,3 +382,14 @@ void HostWait(double until) {
     host.Wait(std::min(until, nextArrival));
     PassArrivals();
 }
+
+void HostWaitForKey() {
+    Host& host = CurrentHost();
+    if (mode != Mode::Replaying) {
+        host.WaitForKey(std::numeric_limits<double>::infinity());
+        return;
+    }
+    // The recorded session waited for the key that came at the next arrival.
+    host.WaitForKey(nextArrival);
+    PassArrivals();
+}

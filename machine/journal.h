@@ -28,3 +28,7 @@ void JournalFileOpen(const std::string& name);
 
 // Every wait of the machine: the host rests until `until` (or less).
 void HostWait(double until);
+// A wait for a key alone (WaitAfterEmptyPoll): the host rests with no
+// deadline.  A replay takes its keys from the recording instead, so it rests
+// until the next recorded arrival.
+void HostWaitForKey();

@@ -52,6 +52,6 @@ std::string TakeQueuedKey() {
 std::string PollKey() {
     std::string key = TakeKey();
     // Every caller polls in a loop, so an empty poll lets the host rest.
-    if (key.empty()) WaitForNextTick();
+    if (key.empty()) WaitAfterEmptyPoll();
     return key;
 }

@@ -32,6 +32,7 @@ void MachineStart(Host& host, double startSecondsOfDay, const std::string& tail)
     AbandonTextFile();
     ResetBreakGuard();
     JournalStart(startSecondsOfDay, tail);
+    NoteMachineUse();
 }
 
 Host& CurrentHost() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine/console.h"
+#include "machine/internal.h"
 #include "machine/services_state.h"
 #include "machine/sim_controls.h"
 
@@ -42,10 +43,12 @@ void ResetRandom() {
 }
 
 void SeedRandom(double seed) {
+    NoteMachineUse();
     randomState = StateFromSeed(seedForced ? forcedSeed : std::bit_cast<uint64_t>(seed));
 }
 
 float RandomFraction() {
+    NoteMachineUse();
     if (!scriptedFractions.empty()) {
         const float f = scriptedFractions.front();
         scriptedFractions.pop_front();

@@ -20,6 +20,7 @@ void ResetToneTimeline() {
 }
 
 void PlayTone(int16_t frequency, float durationTicks) {
+    NoteMachineUse();
     if (frequency < 37 || !std::isfinite(durationTicks) || durationTicks < 0)
         ServiceFailure("Illegal function call");
     if (durationTicks == 0) return;

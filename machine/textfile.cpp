@@ -345,6 +345,7 @@ bool NothingLeft() {
 }  // namespace
 
 void OpenTextFile(const std::string& name, TextFileMode mode) {
+    NoteMachineUse();
     if (state != State::Closed) ServiceFailure("File already open");
     fileName = name;
     if (mode == TextFileMode::Read) {
@@ -355,6 +356,7 @@ void OpenTextFile(const std::string& name, TextFileMode mode) {
 }
 
 std::string ReadTextLine() {
+    NoteMachineUse();
     CheckReading();
     if (NothingLeft()) FileFailure("Input past end of file");
     std::string line;
@@ -378,21 +380,26 @@ std::string ReadTextLine() {
 }
 
 int16_t EndOfTextFile() {
+    NoteMachineUse();
     CheckReading();
     return NothingLeft() ? -1 : 0;
 }
 
 void WriteTextLine(const std::string& text) {
+    NoteMachineUse();
     Append(text);
 }
 void WriteTextLine(int16_t number) {
+    NoteMachineUse();
     Append(NumberText(number) + " ");
 }
 void WriteTextLine(int32_t number) {
+    NoteMachineUse();
     Append(NumberText(number) + " ");
 }
 
 void CloseTextFile() {
+    NoteMachineUse();
     if (state == State::Reading) {
         CloseReading();
     } else if (state == State::Writing && inPlace) {

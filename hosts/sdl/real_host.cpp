@@ -30,7 +30,7 @@ double RealHost::Now() {
     return std::floor(SecondsSinceStart() * TicksPerSecond * 65536.0) / 65536.0;
 }
 
-void RealHost::Wait(double until) {
+void RealHost::ShowIfChanged() {
     // The program has finished what it was doing: if that changed the
     // screen, now is the time to show it.
     const uint32_t version = VgaVersion.load();
@@ -38,6 +38,10 @@ void RealHost::Wait(double until) {
         watchedVersion_ = version;
         if (displayChanged_) displayChanged_();
     }
+}
+
+void RealHost::Wait(double until) {
+    ShowIfChanged();
     if (!(until > 0)) return;
     const double capped = std::min(until, 1e12);  // far beyond any run; keeps the sum finite
     const auto deadline = start_ + TicksToDuration(capped);
@@ -46,6 +50,24 @@ void RealHost::Wait(double until) {
     // program may have looked at the queue just before it arrived.
     wake_.wait_until(lock, deadline, [&] { return keysPushed_ != keysSeen_; });
     keysSeen_ = keysPushed_;
+}
+
+void RealHost::WaitForKey(double keyDue) {
+    if (std::isfinite(keyDue)) {
+        Wait(keyDue);
+        return;
+    }
+    ShowIfChanged();
+    std::unique_lock<std::mutex> lock(mutex_);
+    restingForKey_ = true;
+    wake_.wait(lock, [&] { return keysPushed_ != keysSeen_; });
+    restingForKey_ = false;
+    keysSeen_ = keysPushed_;
+}
+
+bool RealHost::RestingForKey() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return restingForKey_ && keysPushed_ == keysSeen_;
 }
 
 bool RealHost::PushKey(const std::string& keyText) {

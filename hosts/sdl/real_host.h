@@ -21,9 +21,17 @@ class RealHost : public Host {
     double Now() override;
     // Sleeps until the real time of `until` or until a key arrives.
     void Wait(double until) override;
+    // Sleeps until a key arrives, with no deadline (or until a replay's key
+    // is due).
+    void WaitForKey(double keyDue) override;
     // Keys are pushed by the window's thread; there is nothing to fetch.
     void Pump() override {}
     void Tone(double start, int frequency, double duration) override;
+
+    // True while the program sleeps in WaitForKey and no key has come for it
+    // yet: until a key comes, nothing on the screen can change.  For the
+    // window's thread, which then need not look at the screen.
+    bool RestingForKey();
 
     // From the window's thread: queues one key press (false when the queue
     // was full and the press dropped) and wakes the program if it waits.
@@ -43,11 +51,15 @@ class RealHost : public Host {
     void WatchDisplay(std::function<void()> changed) { displayChanged_ = std::move(changed); }
 
   private:
+    // Shows the screen if the program changed it since the last look.
+    void ShowIfChanged();
+
     const std::chrono::steady_clock::time_point start_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    uint64_t keysPushed_ = 0;  // presses so far, under mutex_
-    uint64_t keysSeen_ = 0;    // presses a Wait has already returned for
+    uint64_t keysPushed_ = 0;     // presses so far, under mutex_
+    uint64_t keysSeen_ = 0;       // presses a Wait has already returned for
+    bool restingForKey_ = false;  // in WaitForKey, under mutex_
     ToneTimeline* timeline_ = nullptr;
     std::function<void()> displayChanged_;
     uint32_t watchedVersion_ = 0;  // program thread only

@@ -1,6 +1,7 @@
 #include "hosts/sim/virtual_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -72,8 +73,7 @@ void VirtualHost::Pump() {
     DeliverKeys();
 }
 
-void VirtualHost::Wait(double until) {
-    double target = std::min(until, NextEventTick());
+void VirtualHost::MoveTo(double target) {
     if (target > now_) {
         if (target > maxTicks) {
             std::fprintf(stderr, "zymolt-sim: the program did not end within %.0f ticks\n",
@@ -81,8 +81,25 @@ void VirtualHost::Wait(double until) {
             throw ProgramEnded{124};
         }
         now_ = target;
+        ++wakes;
     }
     RunDue();
+}
+
+void VirtualHost::Wait(double until) {
+    MoveTo(std::min(until, NextEventTick()));
+}
+
+void VirtualHost::WaitForKey(double keyDue) {
+    const double next = std::min(NextEventTick(), keyDue);
+    const double tick = std::floor(now_) + 1;
+    if (next <= tick) {
+        MoveTo(next);
+    } else if (std::isinf(next)) {
+        MoveTo(tick);
+    } else {
+        MoveTo(std::max(tick, std::ceil(next) - 1));
+    }
 }
 
 void VirtualHost::Tone(double start, int frequency, double duration) {

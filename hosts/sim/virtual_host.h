@@ -45,8 +45,19 @@ class VirtualHost : public Host {
     // check in a test).  An action may end the run by throwing.
     void ScheduleAction(double tick, std::function<void()> action);
 
+    // Waits that moved the clock: each is a rest and a wake-up of the program
+    // on a real host.  Counted for the tests and the benchmarks.
+    long long wakes = 0;
+
     double Now() override { return now_; }
     void Wait(double until) override;
+    // Nothing the program sees changes before the next scheduled input (or
+    // the key due), so the clock passes the ticks up to it in one step: to the last tick boundary
+    // before it, where a wait tick by tick would have polled last, and from
+    // there to the input itself.  With nothing left to come it moves one tick,
+    // as a wait tick by tick does, so a run without an end still stops at
+    // maxTicks (or zymolt-sim's real-time limit) as before.
+    void WaitForKey(double keyDue) override;
     void Pump() override;
     void Tone(double start, int frequency, double duration) override;
 
@@ -65,6 +76,9 @@ class VirtualHost : public Host {
     void Press(Event& event);
     void DeliverKeys();
     void RunDue();
+    // Moves the clock to `target` (when later), the end of the run beyond
+    // maxTicks, then runs what is due.
+    void MoveTo(double target);
 
     double now_ = 0;
     std::multimap<double, Event> events_;

@@ -7,13 +7,14 @@
 var zymoltWaiting = null;  // {timer, resolve} while the program sleeps
 var zymoltStopped = false;  // a break key ended the program: it never wakes again
 
-// Resolves after `ms` milliseconds or at the next key, whichever comes first.
+// Resolves after `ms` milliseconds or at the next key, whichever comes first;
+// with a negative `ms` only at the next key, and no timer runs meanwhile.
 function zymoltSleep(ms) {
   return new Promise(function (resolve) {
     if (zymoltStopped) return;
     zymoltWaiting = {
       resolve: resolve,
-      timer: setTimeout(zymoltWakeUp, Math.max(0, Math.ceil(ms))),
+      timer: ms < 0 ? 0 : setTimeout(zymoltWakeUp, Math.max(0, Math.ceil(ms))),
     };
   });
 }

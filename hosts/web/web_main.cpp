@@ -33,6 +33,9 @@
 // arrives, whichever comes first.
 EM_ASYNC_JS(void, ZymoltSleep, (double ms), { await zymoltSleep(ms); });
 
+// Gives the thread back to the browser until a key arrives, with no timer.
+EM_ASYNC_JS(void, ZymoltSleepForKey, (), { await zymoltSleep(-1); });
+
 // Shows `width` x `height` pixels of red, green, blue, alpha bytes.
 EM_JS(void, ZymoltShow, (const uint8_t* rgba, int width, int height),
       { zymoltShow(rgba, width, height); });
@@ -88,6 +91,16 @@ class WebHost : public Host {
         if (!(until > 0)) return;
         const double ms = until / TicksPerSecond * 1000.0 - (emscripten_get_now() - startMs_);
         if (ms > 0) ZymoltSleep(ms);
+    }
+
+    void WaitForKey(double keyDue) override {
+        if (std::isfinite(keyDue)) {
+            Wait(keyDue);
+            return;
+        }
+        Present();
+        ZymoltKeepFiles();
+        ZymoltSleepForKey();
     }
 
     // Keys are pushed by the page's key handler while the program sleeps.
