@@ -237,6 +237,8 @@
       state = 'ended';
       finalText.textContent = text;
       if (!replaying && game && game.zymoltRecording) keepRecording(game.zymoltRecording(status));
+      // Nothing is left to hear: "Play again" tries the sound afresh.
+      solved(NO_SOUND);
       var why = interrupted ? 'The game was stopped with Ctrl-C.' : 'The game has ended.';
       if (replaying) why = 'The replay has ended.';
       if (!interrupted && status !== 0) why += ' (status ' + status + ')';

@@ -474,6 +474,7 @@ def quit_(t):
     assert page.rows()[0].strip() == final.split("\n")[0].strip()
     assert browser.evaluate("!document.getElementById('again').hidden")
     assert "has ended" in page.message(), page.message()
+    assert NO_SOUND not in page.message(), "the ended page still asks for a click for sound"
     t.shot("web-ended.png")
 
 
