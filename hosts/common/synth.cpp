@@ -155,6 +155,14 @@ void ToneTimeline::Pull(double nowSeconds, float* out, int count) {
     if (!started_) {
         started_ = true;
         position_ = std::llround(target);
+        // A device that starts late (one woken from a rest takes a moment to
+        // open) still plays the first tone whole, from its own sample; the
+        // play position comes back into place in the silence after.
+        if (!tones_.empty()) {
+            const auto first =
+                static_cast<int64_t>(std::floor(TicksToSamples(tones_.front().start, rate_)));
+            position_ = std::min(position_, first);
+        }
         drift_ = 0;
     }
     const double error = target - static_cast<double>(position_);

@@ -55,7 +55,8 @@ class ToneTimeline {
     // asking (the browser's) may rest until the next tone comes.
     bool Idle();
     // The device rested and asks again: the next Pull puts the play position
-    // a latency behind the clock at once instead of drifting it back.
+    // a latency behind the clock at once instead of drifting it back, but
+    // never after the start of the first tone waiting to be played.
     void Restart();
 
     double SampleRate() const { return rate_; }

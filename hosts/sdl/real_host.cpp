@@ -88,7 +88,9 @@ void RealHost::Tone(double start, int frequency, double duration) {
         std::lock_guard<std::mutex> lock(mutex_);
         timeline = timeline_;
     }
-    if (timeline) timeline->Add(SpeakerTone{start, frequency, duration});
+    if (!timeline) return;
+    timeline->Add(SpeakerTone{start, frequency, duration});
+    if (tonePlaced_) tonePlaced_();
 }
 
 void RealHost::ConnectTimeline(ToneTimeline* timeline) {

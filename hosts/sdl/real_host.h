@@ -49,6 +49,9 @@ class RealHost : public Host {
     // changed since the last call: the moment to show the screen.  Set before
     // the program starts.
     void WatchDisplay(std::function<void()> changed) { displayChanged_ = std::move(changed); }
+    // Called on the program's thread after every tone placed on the
+    // timeline.  Set before the program starts.
+    void WatchTones(std::function<void()> placed) { tonePlaced_ = std::move(placed); }
 
   private:
     // Shows the screen if the program changed it since the last look.
@@ -62,5 +65,6 @@ class RealHost : public Host {
     bool restingForKey_ = false;  // in WaitForKey, under mutex_
     ToneTimeline* timeline_ = nullptr;
     std::function<void()> displayChanged_;
+    std::function<void()> tonePlaced_;
     uint32_t watchedVersion_ = 0;  // program thread only
 };

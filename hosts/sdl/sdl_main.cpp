@@ -39,6 +39,10 @@ constexpr int DefaultWidth = 960;
 constexpr int DefaultHeight = 720;
 // How often an unchanged screen is looked at.
 constexpr std::chrono::milliseconds IdleLook{100};
+// How often the window's thread wakes while the program rests until a key:
+// nothing on the screen can change then, and SDL only looks for a gamepad
+// plugged in meanwhile when it is woken.
+constexpr std::chrono::seconds RestingLook{1};
 
 // The window's title once the program has ended and its last screen waits.
 constexpr const char* EndedTitle = "Zymolt has ended - press a key or click to close";
@@ -124,14 +128,21 @@ class Window {
     // a break key).  The screen is presented when it has changed, at most
     // once per display refresh: at once when the program goes to wait after
     // changing it, and otherwise (a long drawing) at the frame rate while
-    // changes go on.  An unchanged screen costs a look ten times a second.
+    // changes go on.  An unchanged screen costs a look ten times a second,
+    // and one a second while the program rests until a key (a menu), when
+    // nothing can change it.  The speaker is tended here too: it rests while
+    // no tone is left to play.
     void Run() {
         Clock::time_point nextAllowed = Clock::now();
         bool busy = false;  // the last look found a change
         while (!programEnded.load()) {
             const auto now = Clock::now();
+            const Clock::time_point speakerDue = TendSpeaker(now);
             Clock::duration wait = busy ? frameInterval_ : IdleLook;
+            if (!busy && !redraw_ && host_.RestingForKey()) wait = RestingLook;
             if (pending_) wait = std::max(nextAllowed - now, Clock::duration::zero());
+            if (speakerDue != Clock::time_point::max())
+                wait = std::min(wait, std::max(speakerDue - now, Clock::duration::zero()));
             // A held control's next repeat.
             const double repeatIn = controls_.NextDue() - host_.SecondsSinceStart();
             if (repeatIn < 1.0)
@@ -535,9 +546,10 @@ int main(int argc, char** argv) {
     // without the subsystem still plays from the keyboard.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "zymolt: no gamepads (%s)\n", SDL_GetError());
-    programEndedEvent = SDL_RegisterEvents(3);
+    programEndedEvent = SDL_RegisterEvents(4);
     Window::displayEvent = programEndedEvent + 1;
     Window::testPadEvent = programEndedEvent + 2;
+    const Uint32 toneEvent = programEndedEvent + 3;
     if (const char* padScript = std::getenv("ZYMOLT_TEST_PAD"); padScript && *padScript)
         std::thread(ReadTestPad, std::string(padScript)).detach();
     host.WatchDisplay([] {
@@ -546,6 +558,14 @@ int main(int argc, char** argv) {
         SDL_Event changed{};
         changed.type = Window::displayEvent;
         if (SDL_PushEvent(&changed) <= 0) Window::displayEventQueued.store(false);
+    });
+    host.WatchTones([toneEvent] {
+        // A tone for a resting speaker: the window's thread wakes the device
+        // (the event itself needs no handling; the loop tends the speaker).
+        if (!SpeakerNeedsWaking()) return;
+        SDL_Event placed{};
+        placed.type = toneEvent;
+        SDL_PushEvent(&placed);
     });
 
     std::thread program([&] {

@@ -4,13 +4,33 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How long a paused device waits for the next tone before it is closed: long
+// enough that a game's tones (one a rise step, about a second apart at level
+// 1) keep it open, short enough that a menu soon lets it go.
+constexpr std::chrono::seconds PauseBeforeClosing{3};
+// How often a playing device is looked at for its last tone.
+constexpr std::chrono::milliseconds PlayingLook{100};
+
 SDL_AudioDeviceID device = 0;
+SDL_AudioSpec granted{};  // what the device gave at the first opening
+ToneTimeline* timeline = nullptr;
+
+// What the device does: plays (the callback runs), is paused, or is closed.
+enum class Speaker { Playing, Paused, Closed };
+Speaker speaker = Speaker::Closed;  // window's thread only
+Clock::time_point pausedAt{};
+// Set while the device is paused or closed: the program's thread then asks
+// the window's thread to wake it for a new tone.
+std::atomic<bool> resting{false};
 
 struct CallbackState {
     RealHost* host = nullptr;
@@ -84,6 +104,27 @@ bool OpenDevice(SDL_AudioSpec& have, std::string& why) {
     return true;
 }
 
+// Opens the device again after a rest, with the rate and buffer size of the
+// first opening, which the timeline is made for (SDL converts if the device
+// now differs).  Starts paused.
+bool ReopenDevice() {
+    SDL_AudioSpec want = granted;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.callback = FillAudio;
+    want.userdata = &callbackState;
+    SDL_AudioSpec have{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    return device != 0;
+}
+
+void Pause() {
+    SDL_PauseAudioDevice(device, 1);
+    speaker = Speaker::Paused;
+    pausedAt = Clock::now();
+    resting.store(true);
+}
+
 }  // namespace
 
 std::unique_ptr<ToneTimeline> OpenSpeaker(RealHost& host) {
@@ -96,13 +137,58 @@ std::unique_ptr<ToneTimeline> OpenSpeaker(RealHost& host) {
     // The play position trails the clock by two device buffers and a margin,
     // so that a tone placed "now" is never already behind the device.
     const double buffer = static_cast<double>(have.samples) / have.freq;
-    auto timeline =
-        std::make_unique<ToneTimeline>(static_cast<double>(have.freq), 2 * buffer + 0.020);
+    auto made = std::make_unique<ToneTimeline>(static_cast<double>(have.freq), 2 * buffer + 0.020);
+    granted = have;
+    timeline = made.get();
     callbackState.host = &host;
-    callbackState.timeline = timeline.get();
-    host.ConnectTimeline(timeline.get());
-    SDL_PauseAudioDevice(device, 0);
-    return timeline;
+    callbackState.timeline = timeline;
+    host.ConnectTimeline(timeline);
+    // SDL opens a device paused; it rests until the first tone.
+    Pause();
+    return made;
+}
+
+Clock::time_point TendSpeaker(Clock::time_point now) {
+    if (!timeline) return Clock::time_point::max();
+    const bool idle = timeline->Idle();
+    if (speaker == Speaker::Playing && idle) {
+        // Everything placed has gone to the device, which plays what it
+        // holds; SDL feeds it silence from now on instead of calling us.
+        Pause();
+        // A tone placed meanwhile found the device not yet resting and asked
+        // for nothing: look again.
+        if (timeline->Idle()) return pausedAt + PauseBeforeClosing;
+    }
+    if (speaker == Speaker::Paused && timeline->Idle()) {
+        if (now - pausedAt < PauseBeforeClosing) return pausedAt + PauseBeforeClosing;
+        SDL_CloseAudioDevice(device);
+        device = 0;
+        speaker = Speaker::Closed;
+        return Clock::time_point::max();
+    }
+    if (speaker == Speaker::Closed && !timeline->Idle() && !ReopenDevice()) {
+        // The device has gone: the program goes on without sound.
+        std::fprintf(stderr, "zymolt: no sound (%s); playing without it\n", SDL_GetError());
+        callbackState.host->ConnectTimeline(nullptr);
+        callbackState.timeline = nullptr;
+        timeline = nullptr;
+        resting.store(false);
+        return Clock::time_point::max();
+    }
+    if (speaker != Speaker::Playing && !timeline->Idle()) {
+        // The device has been quiet: the timeline puts its play position a
+        // latency behind the clock again, never after the start of the tone.
+        timeline->Restart();
+        resting.store(false);
+        SDL_PauseAudioDevice(device, 0);
+        speaker = Speaker::Playing;
+    }
+    if (speaker == Speaker::Closed) return Clock::time_point::max();
+    return now + PlayingLook;
+}
+
+bool SpeakerNeedsWaking() {
+    return resting.exchange(false);
 }
 
 void CloseSpeaker() {
