@@ -1,6 +1,8 @@
 // A device that rests while nothing plays (the browser's) and asks again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "hosts/common/synth.h"
@@ -34,6 +36,23 @@ TEST(ToneTimeline, ARestartedDevicePlaysTheNextToneOnTime) {
     timeline.Restart();
     timeline.Pull(1.2, buffer.data(), 512);
     EXPECT_NEAR(static_cast<double>(timeline.Position() - 512), (1.2 - 0.04) * Rate, 1.0);
+}
+
+TEST(ToneTimeline, ADeviceWokenLateStillPlaysTheToneFromItsSample) {
+    // A device opened again for a tone takes a moment: its first block comes
+    // when the latency puts the play position past the tone's start.  The
+    // tone is still played whole, from its own sample, not cut.
+    ToneTimeline timeline(Rate, 0.04);
+    std::vector<float> buffer(512);
+    timeline.Pull(1.0, buffer.data(), 512);
+    const double start = 1.0 * TicksPerSecond;
+    timeline.Add(SpeakerTone{start, 440, 0.1 * TicksPerSecond});
+    timeline.Restart();
+    timeline.Pull(1.1, buffer.data(), 512);
+    const auto first = static_cast<int64_t>(std::floor(TicksToSamples(start, Rate)));
+    EXPECT_EQ(timeline.Position() - 512, first);
+    // The wave is high from the tone's start: its first samples are not silent.
+    EXPECT_GT(buffer[2], 0.1f);
 }
 
 }  // namespace
