@@ -3,7 +3,8 @@
 timed test): the size of the files the page loads, raw and gzipped; the time
 from loading the page to the start screen and to the title screen in
 headless Chromium; the CPU used by the page's renderer process (and by the
-whole browser) while the title menu waits, over 20 s.
+whole browser) while the title menu waits, over 20 s, and then, in the same
+browser, at about:blank.
 
   tools/web_figures.py [WEB_FOLDER]       (default: build-web/web)"""
 
@@ -71,6 +72,24 @@ def script_seconds(browser):
     return next(m["value"] for m in metrics if m["name"] == "ScriptDuration")
 
 
+def measure_cpu(browser, script):
+    """CPU of the renderer processes and of the whole browser over 20 s, in %
+    of a core, and of the page's scripts when `script`."""
+    processes = descendants(browser.process.pid)
+    renderers = [p for p in processes if is_renderer(p)]
+    if script:
+        browser.send("Performance.enable")
+        script_before = script_seconds(browser)
+    before = {p: cpu_seconds(p) for p in processes}
+    start = time.monotonic()
+    time.sleep(20)
+    elapsed = time.monotonic() - start
+    used = {p: cpu_seconds(p) - before[p] for p in processes}
+    renderer = sum(used[p] for p in renderers)
+    scripts = 100 * (script_seconds(browser) - script_before) / elapsed if script else None
+    return 100 * renderer / elapsed, 100 * sum(used.values()) / elapsed, scripts, elapsed
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "build-web/web"
     sizes(folder)
@@ -97,21 +116,18 @@ def main():
         print("load to start screen ready: %.2f s" % ready)
         print("load to title screen (start key and two keys at once): %.2f s" % title)
         time.sleep(3)  # the title's tones end; the menu waits
-        processes = descendants(browser.process.pid)
-        renderers = [p for p in processes if is_renderer(p)]
-        browser.send("Performance.enable")
-        script_before = script_seconds(browser)
-        before = {p: cpu_seconds(p) for p in processes}
-        start = time.monotonic()
-        time.sleep(20)
-        elapsed = time.monotonic() - start
-        used = {p: cpu_seconds(p) - before[p] for p in processes}
-        script = script_seconds(browser) - script_before
-        renderer = sum(used[p] for p in renderers)
-        print("renderer CPU at the title menu: %.2f %% of a core over %.0f s" %
-              (100 * renderer / elapsed, elapsed))
-        print("  of which the page's scripts (the game included): %.2f %%" % (100 * script / elapsed))
-        print("whole browser CPU at the title menu: %.2f %% of a core" % (100 * sum(used.values()) / elapsed))
+        at_title = measure_cpu(browser, script=True)
+        # The same browser with nothing in it: what the page adds is the
+        # difference.
+        browser.navigate("about:blank")
+        time.sleep(3)
+        blank = measure_cpu(browser, script=False)
+        for what, (renderer, whole, script, elapsed) in (("the title menu", at_title),
+                                                         ("about:blank", blank)):
+            print("renderer CPU at %s: %.2f %% of a core over %.0f s" % (what, renderer, elapsed))
+            if script is not None:
+                print("  of which the page's scripts (the game included): %.2f %%" % script)
+            print("whole browser CPU at %s: %.2f %% of a core" % (what, whole))
     finally:
         browser.close()
         server.close()
