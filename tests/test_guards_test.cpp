@@ -3,6 +3,7 @@
 #include "tests/support/test_guards.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,13 +19,21 @@
 
 #include "tests/support/machine_fixture.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 struct ChildEnd {
+    pid_t pid = -1;
     int status = -1;  // exit status; -1 when it did not exit normally
     std::string err;  // standard error, at most 64 KiB
     double seconds = 0;
+    double stoppedAt = -1;  // when the time guard's message came, if it did
 };
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Runs `body` in a child process; a child that returns from it exits with 0.
 ChildEnd RunInChild(const std::function<void()>& body) {
@@ -38,6 +48,7 @@ ChildEnd RunInChild(const std::function<void()>& body) {
     if (child == 0) {
         close(fds[0]);
         dup2(fds[1], STDERR_FILENO);
+        close(fds[1]);
         body();
         _exit(0);
     }
@@ -46,13 +57,17 @@ ChildEnd RunInChild(const std::function<void()>& body) {
     ssize_t n;
     while (end.err.size() < (64u << 10) && (n = read(fds[0], buffer, sizeof buffer)) > 0) {
         end.err.append(buffer, static_cast<size_t>(n));
+        if (end.stoppedAt < 0 && end.err.find("still running after") != std::string::npos) {
+            end.stoppedAt = SecondsSince(start);
+        }
     }
     close(fds[0]);
     int raw = 0;
     if (child > 0 && waitpid(child, &raw, 0) == child && WIFEXITED(raw)) {
         end.status = WEXITSTATUS(raw);
     }
-    end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    end.pid = child;
+    end.seconds = SecondsSince(start);
     return end;
 }
 
@@ -196,4 +211,52 @@ TEST(TestGuards, EndlessLoopStopsAtTheTimeLimit) {
               std::string::npos)
         << end.err;
     EXPECT_LT(end.seconds, 5);
+}
+
+// A test stopped by the time guard takes with it what it started: here a
+// zymolt-sim run that would go on for 20 seconds, and its scratch folder and
+// RunSim files.  Another test's scratch folder (this one's) stays.
+TEST(TestGuards, AStoppedTestLeavesNoProcessOrScratchFolderBehind) {
+    ScratchDir mine;
+    const ChildEnd end = RunInChild([] {
+        TakeChargeOfWhatTestsStart();
+        ScratchDir dir;
+        CopyGameFolder(dir.path());
+        std::fprintf(stderr, "scratch folder %s\n", dir.path().c_str());
+        ArmTestTimeLimit(0.5);
+        RunSim({"--dir", dir.path().string(), "--max-ticks", "100000000", "--max-seconds", "20"},
+               "1 key Space\n");
+        std::fprintf(stderr, "the run was not stopped\n");
+    });
+    EXPECT_EQ(end.status, 1) << end.err;
+    ASSERT_GE(end.stoppedAt, 0) << end.err;
+    EXPECT_LT(end.seconds - end.stoppedAt, 1) << "the stopped test took this long to end";
+
+    const std::string said = "scratch folder ";
+    const size_t at = end.err.find(said);
+    ASSERT_NE(at, std::string::npos) << end.err;
+    const std::string folder =
+        end.err.substr(at + said.size(), end.err.find('\n', at) - at - said.size());
+    EXPECT_FALSE(fs::exists(folder)) << folder;
+    // No process of the test is left: none runs in its folder.
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string command = ReadBytes(entry.path() / "cmdline");
+        if (command.find(folder) == std::string::npos) continue;
+        ADD_FAILURE() << "still running: process " << entry.path().filename();
+        const auto pid = static_cast<pid_t>(std::stol(entry.path().filename()));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);  // it may have come to this process
+    }
+    const std::string prefixes[] = {ScratchFolderPrefix + std::to_string(end.pid) + "-",
+                                    SimFilesPrefix + std::to_string(end.pid) + "-"};
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+        const std::string name = entry.path().filename();
+        for (const auto& prefix : prefixes) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            ADD_FAILURE() << "left behind: " << entry.path();
+            std::error_code ec;
+            fs::remove_all(entry.path(), ec);
+        }
+    }
+    EXPECT_TRUE(fs::exists(mine.path()));
 }

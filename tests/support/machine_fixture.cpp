@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 ScratchDir::ScratchDir() {
     std::random_device rd;
     for (int tries = 0;; ++tries) {
-        path_ = fs::temp_directory_path() / ("zymolt-test-" + std::to_string(rd()));
+        path_ = fs::temp_directory_path() /
+                (ScratchFolderPrefix + std::to_string(getpid()) + "-" + std::to_string(rd()));
         if (fs::create_directory(path_)) break;
         if (tries == 100) throw std::runtime_error("no fresh scratch folder in 100 tries");
     }
@@ -194,7 +195,7 @@ std::vector<std::string> SimCommandLine(const std::vector<std::string>& args,
 
 SimResult RunSim(const std::vector<std::string>& args, const std::string& script, RunAs user) {
     static int counter = 0;
-    const fs::path base = fs::temp_directory_path() / ("zymolt-sim-" + std::to_string(getpid()) +
+    const fs::path base = fs::temp_directory_path() / (SimFilesPrefix + std::to_string(getpid()) +
                                                        "-" + std::to_string(++counter));
     if (!script.empty()) std::ofstream(base.string() + ".script") << script;
     std::vector<std::string> words =

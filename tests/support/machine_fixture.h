@@ -15,7 +15,8 @@
 #include "tests/support/test_guards.h"
 
 // A fresh folder under the system's temporary folder, made the current
-// directory for the life of the object and removed afterwards.
+// directory for the life of the object and removed afterwards (or by the
+// guard that stops a runaway test: the name holds the process id).
 class ScratchDir {
   public:
     ScratchDir();

@@ -42,7 +42,25 @@ constexpr double DefaultTestSeconds = TestsSanitized ? 240 : 30;
 // holds a number of 0 or more (0: no limit), otherwise DefaultTestSeconds.
 double TestSecondsLimit();
 
+// Where the tests keep what they make in the temporary folder: ScratchDir's
+// folders are "zymolt-test-<process id>-...", RunSim's files
+// "zymolt-sim-<process id>-...", named by the process that makes them.
+inline constexpr char ScratchFolderPrefix[] = "zymolt-test-";
+inline constexpr char SimFilesPrefix[] = "zymolt-sim-";
+
+// Makes this process the one that ends whatever its tests start: any process
+// that one of its children leaves behind becomes its child (a child
+// subreaper), and the temporary folder is noted.  main calls it first; a test
+// of the guards calls it in the child that stands for the test program.
+void TakeChargeOfWhatTestsStart();
+
+// What both guards do before they end the process: every process it started
+// is killed, round by round as the children of an ended child come to it,
+// for a second at most; then its scratch folders and RunSim files go, and
+// those of every process it ended.  Safe in a signal handler.
+void EndWhatTheTestStarted();
+
 // (Re)starts the clock of the running test with a limit of `seconds`; when it
 // runs out the process ends with status 1 after a message on standard error
-// that names the test.
+// that names the test, and after EndWhatTheTestStarted.
 void ArmTestTimeLimit(double seconds);

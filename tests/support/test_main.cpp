@@ -2,7 +2,8 @@
 // guards end the process from where the runaway happens, so their messages
 // are written with plain system calls: the time guard's, which a signal
 // handler writes, into a buffer filled beforehand; the memory guard's into a
-// fixed buffer, naming the limit in force when the memory ran out.
+// fixed buffer, naming the limit in force when the memory ran out.  Before
+// the process ends, what the test started goes (test_cleanup.cpp).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -25,6 +26,7 @@ char memoryMessage[512];
 
 void WriteAndExit(const char* message, size_t length) {
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, length);
+    EndWhatTheTestStarted();
     ::_exit(1);
 }
 
@@ -122,6 +124,7 @@ void ArmTestTimeLimit(double seconds) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    TakeChargeOfWhatTestsStart();
     LimitMemory();
     std::set_new_handler(OnOutOfMemory);
     testing::UnitTest::GetInstance()->listeners().Append(new Guards);
