@@ -232,6 +232,7 @@
       frameContext.putImageData(image, 0, 0);
       framed = true;
       draw();
+      if (window.zymoltControls) window.zymoltControls.shown(width, height);
     },
     ended: function (status, text, interrupted) {
       state = 'ended';
@@ -246,6 +247,7 @@
       again.hidden = false;
       again.focus();
       document.title = 'Zymolt (ended)';
+      if (window.zymoltControls) window.zymoltControls.ended();
     },
     storageFailed: function (text) {
       problem(text);
@@ -489,6 +491,11 @@
     replay: function (name, bytes) {
       startReplay({name: name, bytes: new Uint8Array(bytes)});
     },
+    // For the touch controls and gamepads (touch.js): the running game's
+    // module, the start and a fresh game.
+    game: function () { return state === 'running' ? game : null; },
+    begin: function () { begin(); },
+    playAgain: function () { if (state === 'ended') playAgain(); },
     ready: function () { return loaded; },
     screenRows: function () { return game ? game.zymoltScreenRows() : ''; },
     audio: function () { return game ? game.zymoltAudioState() : null; },

@@ -159,6 +159,10 @@ std::vector<float> audioBlock;
 
 }  // namespace
 
+bool WebReplaying() {
+    return replaying;
+}
+
 // ---- Calls from the page ------------------------------------------------------
 
 extern "C" {

@@ -180,6 +180,29 @@ class Firefox(Driver):
                         {"type": "pointerDown", "button": 0},
                         {"type": "pointerUp", "button": 0}]}])
 
+    def emulate_phone(self, width, height):
+        # Firefox has no coarse pointer or orientation to emulate: the page
+        # finds the touch screen at the first touch.
+        self.send("browsingContext.setViewport", context=self.context,
+                  viewport={"width": width, "height": height}, devicePixelRatio=3)
+
+    def end_phone(self, width, height):
+        self.send("browsingContext.setViewport", context=self.context,
+                  viewport={"width": width, "height": height}, devicePixelRatio=None)
+
+    def _finger(self, finger, actions):
+        self.send("input.performActions", context=self.context, actions=[{
+            "type": "pointer", "id": "finger%d" % finger, "parameters": {"pointerType": "touch"},
+            "actions": actions}])
+
+    def touch_down(self, finger, x, y):
+        self._finger(finger, [{"type": "pointerMove", "x": int(round(x)), "y": int(round(y)),
+                               "origin": "viewport"},
+                              {"type": "pointerDown", "button": 0}])
+
+    def touch_up(self, finger):
+        self._finger(finger, [{"type": "pointerUp", "button": 0}])
+
     def screenshot(self, path):
         data = self.send("browsingContext.captureScreenshot", context=self.context)["data"]
         with open(path, "wb") as f:

@@ -35,6 +35,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import driver  # noqa: E402
+import touch_steps  # noqa: E402
 
 NAME = "WEBTEST"
 
@@ -679,6 +680,10 @@ def without_webassembly(t):
     assert "cannot run WebAssembly" in t.page.message(), t.page.message()
     assert t.browser.evaluate("document.getElementById('start').hidden")
     t.browser.remove_init_script(hide)
+
+
+# Touch controls on a phone's screen, and a gamepad (touch_steps.py).
+touch_steps.add_steps(step, OPEN_TABLE)
 
 
 @step("every file the page asked for was there")

@@ -141,6 +141,32 @@ class Chromium(Driver):
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
+    def emulate_phone(self, width, height):
+        landscape = width > height
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=3, mobile=True,
+                  screenOrientation={"type": "landscapePrimary" if landscape else "portraitPrimary",
+                                     "angle": 90 if landscape else 0})
+        self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.fingers = {}
+
+    def end_phone(self, width, height):
+        self.send("Emulation.setTouchEmulationEnabled", enabled=False)
+        self.send("Emulation.clearDeviceMetricsOverride")
+
+    def _touch_points(self):
+        return [{"x": x, "y": y, "id": finger} for finger, (x, y) in sorted(self.fingers.items())]
+
+    def touch_down(self, finger, x, y):
+        self.fingers[finger] = (x, y)
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=self._touch_points())
+
+    def touch_up(self, finger):
+        x, y = self.fingers.pop(finger)
+        # A touchEnd that names a finger lifts that one alone.
+        self.send("Input.dispatchTouchEvent", type="touchEnd",
+                  touchPoints=[{"x": x, "y": y, "id": finger}] if self.fingers else [])
+
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:

@@ -81,6 +81,32 @@ class Driver:
         """A left click of the mouse at (x, y) CSS pixels of the viewport."""
         raise NotImplementedError
 
+    # -- A phone -------------------------------------------------------------
+
+    def emulate_phone(self, width, height):
+        """A phone's screen: a viewport of width x height CSS pixels at three
+        device pixels each, touch input (and, where the engine can, a coarse
+        pointer and a phone's orientation)."""
+        raise NotImplementedError
+
+    def end_phone(self, width, height):
+        """Back to a computer's viewport of width x height, without touch."""
+        raise NotImplementedError
+
+    def touch_down(self, finger, x, y):
+        """Finger `finger` (a small number) touches (x, y) CSS pixels of the
+        viewport; other fingers stay as they are."""
+        raise NotImplementedError
+
+    def touch_up(self, finger):
+        """Finger `finger` lifts; other fingers stay down."""
+        raise NotImplementedError
+
+    def tap(self, x, y, hold=0.05):
+        self.touch_down(1, x, y)
+        time.sleep(hold)
+        self.touch_up(1)
+
     # -- Output --------------------------------------------------------------
 
     def screenshot(self, path):
