@@ -266,8 +266,11 @@
     }
   }
 
+  var polls = 0;           // how many times the gamepads were read
+
   function pollPads() {
     polling = 0;
+    ++polls;
     var list = gamepads();
     var page = window.zymoltPage;
     var module = game();
@@ -327,6 +330,8 @@
       });
     },
     touchMode: function () { return touchMode; },
+    // For the browser test: a gamepad's state is read after this grows.
+    polls: function () { return polls; },
   };
 
   // A page whose game is gone lets go of everything.

@@ -220,15 +220,21 @@ STANDARD = {"a": 0, "b": 1, "x": 2, "y": 3, "back": 8, "start": 9,
             "up": 12, "down": 13, "left": 14, "right": 15}
 
 
+def pad_read(browser, change):
+    """Changes the stub's state and waits until the page has read it (a
+    busy page reads the gamepads late, and a press it never saw would be
+    lost)."""
+    seen = browser.evaluate("(function () { %s; window.dispatchEvent(new Event('gamepadconnected'));"
+                            " return zymoltControls.polls(); })()" % change)
+    browser.wait_for("zymoltControls.polls() > %d" % (seen + 1), timeout=10, what="the gamepads read")
+
+
 def pad_press(browser, button):
     index = STANDARD[button]
-    browser.evaluate("(function () { testPad.buttons[%d].pressed = true; testPad.buttons[%d].value = 1;"
-                     " window.dispatchEvent(new Event('gamepadconnected')); return true; })()"
-                     % (index, index))
-    time.sleep(0.08)
-    browser.evaluate("(function () { testPad.buttons[%d].pressed = false; testPad.buttons[%d].value = 0;"
-                     " return true; })()" % (index, index))
-    time.sleep(0.12)
+    pad_read(browser, "testPad.buttons[%d].pressed = true; testPad.buttons[%d].value = 1" % (index, index))
+    time.sleep(0.05)
+    pad_read(browser, "testPad.buttons[%d].pressed = false; testPad.buttons[%d].value = 0" % (index, index))
+    time.sleep(0.1)
 
 
 def pad_session(t, open_table):
@@ -262,9 +268,8 @@ def pad_session(t, open_table):
         pad_press(browser, "right")
         pad_press(browser, "right")
         wait_piece(page, lambda c: leftmost(c) == left + 2, "the D-pad to move the piece two right")
-        browser.evaluate("(function () { testPad.axes[0] = -0.9; return true; })()")
-        time.sleep(0.1)
-        browser.evaluate("(function () { testPad.axes[0] = 0; return true; })()")
+        pad_read(browser, "testPad.axes[0] = -0.9")
+        pad_read(browser, "testPad.axes[0] = 0")
         wait_piece(page, lambda c: leftmost(c) == left + 1, "the stick to move the piece one left")
         pad_press(browser, "back")
         browser.wait_for("zymoltPage.screenRows().split('\\n')[22].indexOf('>') >= 0",
