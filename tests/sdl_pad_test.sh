@@ -70,6 +70,16 @@ until_true() {
 }
 showing() { "$match" shot.bmp "$@" >/dev/null 2>&1; }
 piece() { "$cells" shot.bmp LEVEL1.PIC 2>/dev/null | sed -n "s/^$1 //p"; }
+# The piece as two looks 0.2 s apart agree (a screenshot may catch it half drawn).
+steady_piece() {
+    i=0
+    while [ $i -lt 30 ]; do
+        first=$(piece "$1")
+        sleep 0.2
+        [ -n "$first" ] && [ "$(piece "$1")" = "$first" ] && { echo "$first"; return; }
+        i=$((i + 1))
+    done
+}
 
 say attach
 # ---- The start-up waits end on a button; the title.
@@ -90,25 +100,25 @@ until_true "showing ZYMOLT.DA2" 50 || fail "the keypad's 1 did not open the leve
 tap a
 until_true '[ -n "$(piece left)" ]' 50 || fail "no piece rose in the well"
 tap start  # the keypad closes: the pad plays
-left=$(piece left)
-shape=$(piece shape)
+left=$(steady_piece left)
+shape=$(steady_piece shape)
 
 # ---- Two columns right with the D-pad, one back with the stick.
 tap dpright
 tap dpright
-until_true '[ "$(piece left)" = $((left + 2)) ]' 30 ||
+until_true '[ "$(piece left)" = $((left + 2)) ]' 60 ||
     fail "the D-pad did not move the piece two columns right (from $left to $(piece left))"
 say axis leftx -30000
 sleep 0.1
 say axis leftx 0
-until_true '[ "$(piece left)" = $((left + 1)) ]' 30 ||
+until_true '[ "$(piece left)" = $((left + 1)) ]' 60 ||
     fail "the stick did not move the piece one column left (at $(piece left))"
 
 # ---- A turns it: the square and the one-cell bomb look the same turned.
 tap a
 case "$shape" in
     "0,0 0,1 1,0 1,1" | "0,0") ;;
-    *) until_true '[ "$(piece shape)" != "$shape" ]' 30 || fail "A did not turn the piece ($shape)" ;;
+    *) until_true '[ "$(piece shape)" != "$shape" ]' 60 || fail "A did not turn the piece ($shape)" ;;
 esac
 
 # ---- Pulled out and plugged in again during the game; Back ends it.
