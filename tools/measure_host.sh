@@ -1,7 +1,8 @@
 #!/bin/sh
 # Measures the window host ZYMOLT.EXE under a virtual X display:
 #   - CPU use and resident memory at the main menu over 20 s, for each of the
-#     two ways of presenting (the window surface and SDL's renderer);
+#     two ways of presenting (the window surface and SDL's renderer), and of
+#     an idle SDL window that only waits for events, the floor;
 #   - key-to-screen latency: from a key press reaching the host to the first
 #     present after it, for arrow keys during a game;
 #   - the title sweep as recorded through SDL's disk audio driver, tone by
@@ -17,11 +18,13 @@ build=${1:-build}
 game=$build/game
 match=$build/tools/host_measure/zymolt-bmp-match
 report=$build/tools/host_measure/zymolt-tone-report
-for f in "$game/ZYMOLT.EXE" "$match" "$report"; do
+idle=$build/tools/host_measure/zymolt-idle-window
+for f in "$game/ZYMOLT.EXE" "$match" "$report" "$idle"; do
     [ -x "$f" ] || { echo "missing $f: build the project first" >&2; exit 2; }
 done
 game=$(cd "$game" && pwd) match=$(cd "$(dirname "$match")" && pwd)/zymolt-bmp-match
 report=$(cd "$(dirname "$report")" && pwd)/zymolt-tone-report
+idle=$(cd "$(dirname "$idle")" && pwd)/zymolt-idle-window
 
 if [ -z "${ZYMOLT_MEASURE_INSIDE:-}" ]; then
     # Again, inside a virtual display of its own.
@@ -76,10 +79,20 @@ for presenter in surface renderer; do
     t1=$(cpu_ticks)
     rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
     hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
-    cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN { printf "%.1f", (b - a) * 100 / (hz * 20) }')
+    cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / (hz * 20) }')
     echo "$presenter: CPU $cpu % of one core, resident $((rss / 1024)) MiB (peak $((hwm / 1024)) MiB)"
     stop_game
 done
+"$idle" &
+pid=$!
+timeout 30 xdotool search --sync --name '^Idle window$' >/dev/null
+sleep 3
+t0=$(cpu_ticks)
+sleep 20
+t1=$(cpu_ticks)
+cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) * 100 / (hz * 20) }')
+echo "an idle SDL window that only waits for events: CPU $cpu % of one core"
+stop_game
 
 echo "== Key to screen: arrow keys in a game (window surface)"
 start_to_menu SDL_AUDIODRIVER=dummy ZYMOLT_HOST_LOG="$work/host.log"

@@ -17,8 +17,13 @@ using Clock = std::chrono::steady_clock;
 // enough that a game's tones (one a rise step, about a second apart at level
 // 1) keep it open, short enough that a menu soon lets it go.
 constexpr std::chrono::seconds PauseBeforeClosing{3};
-// How often a playing device is looked at for its last tone.
+// How often a playing device is looked at for its last tone, and how long
+// it must have had nothing to play before it is paused: the tones of a run
+// follow each other closely, but a program thread woken late under load may
+// let the timeline run dry for a moment, and a pause there would put the rest
+// of the run out of step.
 constexpr std::chrono::milliseconds PlayingLook{100};
+constexpr std::chrono::milliseconds IdleBeforePause{500};
 
 SDL_AudioDeviceID device = 0;
 SDL_AudioSpec granted{};  // what the device gave at the first opening
@@ -28,6 +33,7 @@ ToneTimeline* timeline = nullptr;
 enum class Speaker { Playing, Paused, Closed };
 Speaker speaker = Speaker::Closed;  // window's thread only
 Clock::time_point pausedAt{};
+Clock::time_point idleSince = Clock::time_point::max();  // playing with nothing left
 // Set while the device is paused or closed: the program's thread then asks
 // the window's thread to wake it for a new tone.
 std::atomic<bool> resting{false};
@@ -151,7 +157,13 @@ std::unique_ptr<ToneTimeline> OpenSpeaker(RealHost& host) {
 Clock::time_point TendSpeaker(Clock::time_point now) {
     if (!timeline) return Clock::time_point::max();
     const bool idle = timeline->Idle();
+    if (speaker == Speaker::Playing && idle && idleSince == Clock::time_point::max())
+        idleSince = now;
+    if (speaker == Speaker::Playing && !idle) idleSince = Clock::time_point::max();
+    if (speaker == Speaker::Playing && idle && now - idleSince < IdleBeforePause)
+        return std::min(now + PlayingLook, idleSince + IdleBeforePause);
     if (speaker == Speaker::Playing && idle) {
+        idleSince = Clock::time_point::max();
         // Everything placed has gone to the device, which plays what it
         // holds; SDL feeds it silence from now on instead of calling us.
         Pause();
