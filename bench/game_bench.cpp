@@ -201,7 +201,10 @@ struct Player {
                 for (int c = 6; c > plan.column; --c) host->ScheduleKey(tick, Left);
                 // The key queue holds 15 presses: the pushes follow in two
                 // groups.
-                for (int u = 0; u < pushes; ++u) host->ScheduleKey(tick + 1 + u / 9, Up);
+                for (int u = 0; u < pushes; ++u) {
+                    const int later = 1 + u / 9;  // nine pushes a tick
+                    host->ScheduleKey(tick + later, Up);
+                }
             }
             ++placed;
         } else if (BoxRow < 20) {

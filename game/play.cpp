@@ -24,7 +24,7 @@ namespace {
 
 int32_t IntervalStart = 0;  // tick count at which the current rise interval began
 
-constexpr int16_t KeyEsc = 27;
+constexpr int16_t KeyEsc = KeyEscape;
 constexpr int16_t KeySound = 115;  // lower-case s only
 constexpr int16_t KeyUp = -ScanUp;
 constexpr int16_t KeyDown = -ScanDown;
@@ -34,10 +34,10 @@ constexpr int16_t KeyRight = -ScanRight;
 // The piece that never turns.
 constexpr int16_t SquarePiece = 5;
 
-// -1 when the rotation of the piece has a filled cell in box row 4.
+// -1 when the rotation of the piece has a filled cell in the box's last row.
 int16_t FillsBoxRow4(int16_t piece, int16_t rotation) {
-    for (int j = 1; j <= 4; ++j) {
-        if (ShapeCell(piece, 4, j, rotation) == -1) return -1;
+    for (int j = 1; j <= PieceBoxSize; ++j) {
+        if (ShapeCell(piece, PieceBoxSize, j, rotation) == -1) return -1;
     }
     return 0;
 }
@@ -45,8 +45,8 @@ int16_t FillsBoxRow4(int16_t piece, int16_t rotation) {
 // -1 when a filled cell (i, j) of the rotation meets a settled block at
 // Well (BoxRow + i - 1 + rowShift, BoxColumn + j - 1 + columnShift).
 int16_t HitsSettled(int16_t rotation, int rowShift, int columnShift) {
-    for (int i = 1; i <= 4; ++i) {
-        for (int j = 1; j <= 4; ++j) {
+    for (int i = 1; i <= PieceBoxSize; ++i) {
+        for (int j = 1; j <= PieceBoxSize; ++j) {
             if (ShapeCell(CurrentPiece, i, j, rotation) != -1) continue;
             if (WellCell(BoxRow + i - 1 + rowShift, BoxColumn + j - 1 + columnShift) == -1) {
                 return -1;
@@ -60,8 +60,8 @@ int16_t HitsSettled(int16_t rotation, int rowShift, int columnShift) {
 // only at the box column that would stand on the screen column right of the
 // well.
 int16_t ColumnFilled(int16_t rotation, int j) {
-    if (j > 4) return 0;
-    for (int i = 1; i <= 4; ++i) {
+    if (j > PieceBoxSize) return 0;
+    for (int i = 1; i <= PieceBoxSize; ++i) {
         if (ShapeCell(CurrentPiece, i, j, rotation) == -1) return -1;
     }
     return 0;
@@ -184,8 +184,8 @@ int16_t RiseStep() {
             ExplodeBomb(BoxRow, BoxColumn);
         } else {
             // Lock: the piece stays on screen as drawn.
-            for (int i = 1; i <= 4; ++i) {
-                for (int j = 1; j <= 4; ++j) {
+            for (int i = 1; i <= PieceBoxSize; ++i) {
+                for (int j = 1; j <= PieceBoxSize; ++j) {
                     if (ShapeCell(CurrentPiece, i, j, CurrentRotation) == -1) {
                         SetWellCell(BoxRow + i - 1, BoxColumn + j - 1, -1);
                     }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr char FullBlock = static_cast<char>(219);
 constexpr char BombGlyph = static_cast<char>(235);
 
 }  // namespace
@@ -20,8 +19,8 @@ constexpr char BombGlyph = static_cast<char>(235);
 void DrawPiece(int16_t row, int16_t column, int16_t piece, int16_t colour, int16_t rotation) {
     SetColour(colour);
     const std::string glyph(1, piece < BombPiece ? FullBlock : BombGlyph);
-    for (int i = 1; i <= 4; ++i) {
-        for (int j = 1; j <= 4; ++j) {
+    for (int i = 1; i <= PieceBoxSize; ++i) {
+        for (int j = 1; j <= PieceBoxSize; ++j) {
             if (ShapeCell(piece, i, j, rotation) == -1) {
                 MoveCursor(static_cast<int16_t>(row + i - 1), static_cast<int16_t>(column + j - 1));
                 PrintLine(glyph);

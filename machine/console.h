@@ -25,6 +25,9 @@ void MoveCursor(int16_t row, int16_t column);
 // when the cursor was on row 24).  A number is written as its number text
 // followed by one space.
 void PrintLine(const std::string& text);
+// Code page 437's full block: a settled block's cell, the name field's
+// empty places.
+constexpr char FullBlock = static_cast<char>(219);
 void PrintLine(int16_t number);
 void PrintLine(int32_t number);
 int16_t CursorRow();

@@ -47,7 +47,8 @@ const char32_t Cp437ToUnicode[256] = {
 };
 // clang-format on
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8(std::string& out, char32_t codePoint) {
+    char32_t cp = codePoint;
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x80) {
         out += static_cast<char>(cp);

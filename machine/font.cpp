@@ -2377,16 +2377,16 @@ static_assert(std::size(kGlyphs) == 256, "every character of the set is drawn");
 }  // namespace
 
 // The exported table is spelled out from kFont, sixteen characters per line.
-#define FONT_CHAR(c)                                                                               \
-    {                                                                                              \
-        kFont[c][0], kFont[c][1], kFont[c][2], kFont[c][3], kFont[c][4], kFont[c][5], kFont[c][6], \
-            kFont[c][7]                                                                            \
+#define FONT_CHAR(c)                                                                              \
+    {                                                                                             \
+        kFont[(c)][0], kFont[(c)][1], kFont[(c)][2], kFont[(c)][3], kFont[(c)][4], kFont[(c)][5], \
+            kFont[(c)][6], kFont[(c)][7]                                                          \
     }
-#define FONT_16(b)                                                                                \
-    FONT_CHAR(b + 0), FONT_CHAR(b + 1), FONT_CHAR(b + 2), FONT_CHAR(b + 3), FONT_CHAR(b + 4),     \
-        FONT_CHAR(b + 5), FONT_CHAR(b + 6), FONT_CHAR(b + 7), FONT_CHAR(b + 8), FONT_CHAR(b + 9), \
-        FONT_CHAR(b + 10), FONT_CHAR(b + 11), FONT_CHAR(b + 12), FONT_CHAR(b + 13),               \
-        FONT_CHAR(b + 14), FONT_CHAR(b + 15)
+#define FONT_16(b)                                                                        \
+    FONT_CHAR((b) + 0), FONT_CHAR((b) + 1), FONT_CHAR((b) + 2), FONT_CHAR((b) + 3),       \
+        FONT_CHAR((b) + 4), FONT_CHAR((b) + 5), FONT_CHAR((b) + 6), FONT_CHAR((b) + 7),   \
+        FONT_CHAR((b) + 8), FONT_CHAR((b) + 9), FONT_CHAR((b) + 10), FONT_CHAR((b) + 11), \
+        FONT_CHAR((b) + 12), FONT_CHAR((b) + 13), FONT_CHAR((b) + 14), FONT_CHAR((b) + 15)
 
 const uint8_t Font8x8[256][8] = {FONT_16(0),   FONT_16(16),  FONT_16(32),  FONT_16(48),
                                  FONT_16(64),  FONT_16(80),  FONT_16(96),  FONT_16(112),

@@ -1,7 +1,8 @@
 // The narrow interface between the machine layer and the thing that runs it.
 //
-// Two hosts implement it: the SDL2 window that players use and the headless
-// scripted machine (zymolt-sim) that the end-to-end tests drive.  The game's
+// Three hosts implement it: the SDL2 window that players use, the browser page
+// (WebAssembly) and the headless scripted machine (zymolt-sim) that the
+// end-to-end tests drive.  The game's
 // procedures never see a host; only the machine layer calls these.
 #pragma once
 

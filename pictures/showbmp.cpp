@@ -18,6 +18,7 @@
 
 #include "machine/console.h"
 #include "machine/lowlevel.h"
+#include "machine/vga.h"
 #include "pictures/palette.h"
 
 namespace {
@@ -25,6 +26,14 @@ namespace {
 constexpr int HeaderSize = 54;
 constexpr int FileHeaderBytes = 14;
 constexpr int ColourTableBytes = 1024;
+// Offsets of the header's fields.
+constexpr int FileSizeField = 2;
+constexpr int PixelOffsetField = 10;
+constexpr int WidthField = 18;
+constexpr int HeightField = 22;
+constexpr int PlanesField = 26;
+constexpr int BitsPerPixelField = 28;
+constexpr int CompressionField = 30;
 
 bool KnownInfoHeaderSize(int32_t size) {
     return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
@@ -50,11 +59,12 @@ int16_t CheckHeader(const std::string& header, int16_t handle, int32_t width, in
                     int16_t x, int16_t y) {
     if (header[0] != 'B' || header[1] != 'M') return PicNotBmp;
     if (!KnownInfoHeaderSize(Field32(header, FileHeaderBytes))) return PicNotBmp;
-    if (Field16(header, 26) != 1 || Field16(header, 28) != 8) return PicNotEightBit;
-    if (Field32(header, 30) != 0) return PicCompressed;
-    if (FileLength(handle) != Field32(header, 2)) return PicSizeMismatch;
+    if (Field16(header, PlanesField) != 1 || Field16(header, BitsPerPixelField) != 8)
+        return PicNotEightBit;
+    if (Field32(header, CompressionField) != 0) return PicCompressed;
+    if (FileLength(handle) != Field32(header, FileSizeField)) return PicSizeMismatch;
     if (width < 1 || height < 1) return PicBadSize;
-    if ((width > 320 || height > 200) && x >= 0 && y >= 0) return PicBadSize;
+    if ((width > GraphicsWidth || height > GraphicsHeight) && x >= 0 && y >= 0) return PicBadSize;
     // Pictures beyond 16-bit sizes are not something this unit draws; they
     // are refused rather than drawn with wrapped sizes.
     if (width > INT16_MAX || height > INT16_MAX) return PicBadSize;
@@ -79,8 +89,8 @@ void ShowPicture(const std::string& fileName, int16_t x, int16_t y, int16_t& err
     uint16_t countRead = 0;
     ReadIntoText(handle, header, countRead, error);
     if (error == 0) {
-        const int32_t width = Field32(header, 18);
-        const int32_t height = Field32(header, 22);
+        const int32_t width = Field32(header, WidthField);
+        const int32_t height = Field32(header, HeightField);
         error = CheckHeader(header, handle, width, height, x, y);
 
         // Placement.  The sizes fit 16 bits once the checks have passed.
@@ -90,18 +100,20 @@ void ShowPicture(const std::string& fileName, int16_t x, int16_t y, int16_t& err
         int32_t originY = 0;
         if (error == 0) {
             if (x < 0 || y < 0) {
-                if (w > 320 || h > 200) {
+                if (w > GraphicsWidth || h > GraphicsHeight) {
                     // Shrink to fit: the larger ratio decides the scale and
                     // the picture keeps its proportions.
-                    const float rw = static_cast<float>(w) / 320.0f;
-                    const float rh = static_cast<float>(h) / 200.0f;
+                    const float rw = static_cast<float>(w) / static_cast<float>(GraphicsWidth);
+                    const float rh = static_cast<float>(h) / static_cast<float>(GraphicsHeight);
                     if (rw > rh) {
-                        SetLogicalWindow(static_cast<float>(w - 1), rw * 200.0f);
+                        SetLogicalWindow(static_cast<float>(w - 1),
+                                         rw * static_cast<float>(GraphicsHeight));
                     } else {
-                        SetLogicalWindow(rh * 320.0f, static_cast<float>(h - 1));
+                        SetLogicalWindow(rh * static_cast<float>(GraphicsWidth),
+                                         static_cast<float>(h - 1));
                     }
                 }
-            } else if (x + w > 320 || y + h > 200) {
+            } else if (x + w > GraphicsWidth || y + h > GraphicsHeight) {
                 error = PicOffScreen;
             } else {
                 originX = x;
@@ -122,7 +134,7 @@ void ShowPicture(const std::string& fileName, int16_t x, int16_t y, int16_t& err
         if (error == 0) {
             // Positions are 1-based; an offset at the very top of the range
             // stays there (the next read then finds nothing).
-            const int64_t first = static_cast<int64_t>(Field32(header, 10)) + 1;
+            const int64_t first = static_cast<int64_t>(Field32(header, PixelOffsetField)) + 1;
             int32_t position = first > INT32_MAX ? INT32_MAX : static_cast<int32_t>(first);
             SeekFile(handle, position);
 

@@ -5,7 +5,9 @@
 #include "machine/console.h"
 #include "scores/scores.h"
 
-static const char FullBlock = static_cast<char>(219);
+// Tab types this many spaces, when they fit.
+constexpr int TabWidth = 5;
+static const std::string TabSpaces(TabWidth, ' ');
 
 std::string InputField(const std::string& prompt, int16_t promptColour, int16_t maximumLength,
                        int16_t fieldColour) {
@@ -41,19 +43,19 @@ std::string InputField(const std::string& prompt, int16_t promptColour, int16_t 
             ++nextColumn;
             MoveCursor(fieldRow, nextColumn);
             buffer += key;
-        } else if (code == 8 && length > 0) {
+        } else if (code == KeyBackspace && length > 0) {
             --nextColumn;
             MoveCursor(fieldRow, nextColumn);
             PrintLine(std::string(1, FullBlock));
             MoveCursor(fieldRow, nextColumn);
             buffer.pop_back();
-        } else if (code == 13) {
+        } else if (code == KeyEnter) {
             return buffer;
-        } else if (code == 9 && maximumLength - length >= 5) {
-            buffer += "     ";
+        } else if (code == KeyTab && maximumLength - length >= TabWidth) {
+            buffer += TabSpaces;
             MoveCursor(fieldRow, nextColumn);
-            PrintLine("     ");
-            nextColumn = static_cast<int16_t>(nextColumn + 5);
+            PrintLine(TabSpaces);
+            nextColumn = static_cast<int16_t>(nextColumn + TabWidth);
             MoveCursor(fieldRow, nextColumn);
         }
         // Esc, the other control codes and the extended keys do nothing.

@@ -68,7 +68,7 @@ class GameTest : public MachineTest {
         Well[r][c] = -1;
         SetColour(SettledColour);
         MoveCursor(static_cast<int16_t>(r), static_cast<int16_t>(c));
-        PrintLine(std::string(1, static_cast<char>(219)));
+        PrintLine(std::string(1, FullBlock));
     }
     // The character and colour shown in a cell of the grid.
     int CellChar(int row, int column) const {
@@ -94,7 +94,10 @@ class GameTest : public MachineTest {
         std::string s;
         for (int c = first; c <= last; ++c) {
             const int ch = CellChar(r, c);
-            s += ch == 219 ? '#' : ch == ' ' ? '.' : ch < 0 ? '?' : static_cast<char>(ch);
+            s += ch == static_cast<unsigned char>(FullBlock) ? '#'
+                 : ch == ' '                                 ? '.'
+                 : ch < 0                                    ? '?'
+                                                             : static_cast<char>(ch);
         }
         return s;
     }

@@ -149,7 +149,10 @@ TEST(GameSim, RowsClearedUntilTheLevelChanges) {
         for (int m = 0; m < std::abs(moves); ++m)
             script << at + 3 << " key " << (moves < 0 ? "Left" : "Right") << "\n";
         // The key queue holds 15 presses: the pushes come over two ticks.
-        for (int u = 0; u < 18; ++u) script << at + 4 + u / 9 << " key Up\n";
+        for (int u = 0; u < 18; ++u) {
+            const int pushTick = 4 + u / 9;  // nine pushes a tick, in whole ticks
+            script << at + pushTick << " key Up\n";
+        }
         at += riseDelay;
         rows += removed[k];
         if (rows == 19 && removed[k]) riseDelay = 18;

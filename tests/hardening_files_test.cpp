@@ -357,7 +357,10 @@ TEST(HardeningFiles, DamagedClosingTexts) {
     RunCases({
         {"empty", Replace("ZYMOLT.DA6", ""), 0, ""},
         {"longer than the screen", Replace("ZYMOLT.DA6", longText), 0, "the very end"},
+        // The length takes in the literal's closing NUL as a twelfth byte: one
+        // more control byte for the listing.
         {"binary bytes",
+         // NOLINTNEXTLINE(bugprone-string-constructor)
          Replace("ZYMOLT.DA6", std::string("\x00\x07\x08\x09\x0a\x0d\xff\x1b[2J", 12)), 0, ""},
         {"byte 26 ends it", Replace("ZYMOLT.DA6", "shown\r\n\x1anot shown\r\n"), 0, "shown"},
         {"a folder", FolderInstead("ZYMOLT.DA6"), 0, "Access denied - ZYMOLT.DA6"},

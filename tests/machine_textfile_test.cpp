@@ -58,7 +58,7 @@ class MachineTextFileTest : public MachineTest {
     // Names in the scratch folder other than the given ones.
     std::vector<std::string> Leftovers(const std::vector<std::string>& expected) {
         std::vector<std::string> extra;
-        for (auto& entry : fs::directory_iterator(dir.path())) {
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
             bool known = false;
             for (const auto& e : expected) known = known || e == name;

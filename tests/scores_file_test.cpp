@@ -88,7 +88,7 @@ TEST_F(ScoresFileTest, SaveWritesTheExactBytes) {
 
     // The save went through a temporary file that is gone again.
     int files = 0;
-    for (auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         (void)entry;
         ++files;
     }

@@ -118,7 +118,8 @@ TEST(TestGuards, EndlessAllocationStopsAtTheMemoryLimit) {
 
 // Whether the AddressSanitizer runtime is in the program, found without the
 // compiler's word for it (a weak reference resolves only when it is).
-extern "C" void __asan_init() __attribute__((weak));
+// The runtime's own name is a reserved one; that is the point here.
+extern "C" void __asan_init() __attribute__((weak));  // NOLINT(bugprone-reserved-identifier)
 
 // The limits the guards choose when nothing from outside says otherwise, for
 // the kind of build this is: a real test in a plain build needs well under

@@ -59,8 +59,6 @@ class ToneTimeline {
     // never after the start of the first tone waiting to be played.
     void Restart();
 
-    double SampleRate() const { return rate_; }
-    double LatencySeconds() const { return latency_; }
     // The timeline sample the next Pull starts at (for tests and reports).
     int64_t Position();
 

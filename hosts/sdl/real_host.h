@@ -39,7 +39,6 @@ class RealHost : public Host {
 
     // The seconds since the start on the same clock (for the audio device).
     double SecondsSinceStart() const;
-    std::chrono::steady_clock::time_point Start() const { return start_; }
 
     // Where the tones go; none until the audio device is open (the program
     // keeps its timing without one).

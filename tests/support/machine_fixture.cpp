@@ -38,7 +38,7 @@ ScratchDir::~ScratchDir() {
     std::error_code ec;
     fs::current_path(previous_, ec);
     // Restore permissions a test may have taken away, so removal works.
-    for (auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+    for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
         fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(path_, ec);
@@ -274,7 +274,7 @@ void MakeEndlessDevice(const fs::path& path) {
 
 size_t OpenDescriptors() {
     size_t n = 0;
-    for ([[maybe_unused]] auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
     return n;
 }
 
@@ -304,7 +304,7 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
 }
 
 void CopyGameFolder(const fs::path& dir) {
-    for (auto& entry : fs::directory_iterator(ZYMOLT_GAME_DIR)) {
+    for (const auto& entry : fs::directory_iterator(ZYMOLT_GAME_DIR)) {
         if (entry.is_regular_file()) {
             fs::copy_file(entry.path(), dir / entry.path().filename(),
                           fs::copy_options::overwrite_existing);

@@ -310,8 +310,9 @@ TEST(KeypadDrawing, DrawsOnlyWhileOpenAndOnlyInItsPlace) {
         // The highlighted key stands out from the key above it: the middle
         // of its face is a colour no other key has.
         const int keyWidth = (KeypadWidth - 4) / 10;
+        const int frameWidth = width;  // a lambda takes a copy, not the binding
         const auto at = [&](int x, int y) {
-            return frame[static_cast<size_t>(y * sy * width + x * sx)];
+            return frame[static_cast<size_t>(y * sy * frameWidth + x * sx)];
         };
         const int x = KeypadLeft + 2 + 2;
         const int rowA = KeypadTop + 2 + KeypadRowHeight + 1;
