@@ -124,14 +124,16 @@ bool GetTime(Cursor& in, uint64_t x, double last, double& value) {
         uint64_t bits = 0;
         if (!in.Fixed(bits, 8)) return false;
         value = std::bit_cast<double>(bits);
-    } else if (x > (uint64_t{1} << 60)) {
+    } else if (x > (uint64_t{1} << 60) || x % 4 < 2) {
         return false;
-    } else if (x % 4 == 2) {
-        value = (std::floor(last * Grid) + static_cast<double>((x - 2) / 4)) / Grid;
-    } else if (x % 4 == 3) {
-        value = std::floor(last) + static_cast<double>((x - 3) / 4);
     } else {
-        return false;
+        // The count of steps is the marker's upper bits, for grid steps and
+        // whole ticks alike.
+        const uint64_t steps = x / 4;
+        if (x % 4 == 2)
+            value = (std::floor(last * Grid) + static_cast<double>(steps)) / Grid;
+        else
+            value = std::floor(last) + static_cast<double>(steps);
     }
     return std::isfinite(value) && value >= 0 && value <= LatestTime;
 }

@@ -10,11 +10,11 @@ set -eu
 # Building and playing: compiler, CMake, Ninja, SDL2 (window, keyboard,
 # sound) and libpng (the icon and the headless host's snapshots).
 PLAY="cmake ninja-build g++ libsdl2-dev libpng-dev"
-# Testing on top: formatting, clang with its fuzzing runtime, GoogleTest,
-# Google Benchmark, a virtual X display with key presses, the package tools,
-# and the browser version's compiler, Chromium and Firefox, and the WebSocket
-# client that drives both.
-TEST="clang clang-format libclang-rt-14-dev git libgtest-dev libgmock-dev libbenchmark-dev \
+# Testing on top: formatting and static checks, clang with its fuzzing
+# runtime, GoogleTest, Google Benchmark, a virtual X display with key presses,
+# the package tools, and the browser version's compiler, Chromium and Firefox,
+# and the WebSocket client that drives both.
+TEST="clang clang-format clang-tidy libclang-rt-14-dev git libgtest-dev libgmock-dev libbenchmark-dev \
 xvfb xdotool xauth dpkg-dev python3 \
 emscripten chromium firefox-esr python3-websocket"
 

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Sets up, builds (warnings as errors) and runs every test: the normal build,
-# a build and install without the tests, the browser version in headless
+# Sets up, builds (warnings as errors) and runs every test: the normal build
+# and its static checks, a build and install without the tests, the browser version in headless
 # Chromium and Firefox, the same tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and a bounded run of every fuzz target.
 set -euo pipefail
@@ -17,6 +17,9 @@ echo "== build and tests"
 cmake --preset dev -B build-ci
 cmake --build build-ci -j "$JOBS"
 ctest --test-dir build-ci --output-on-failure -j "$JOBS"
+
+echo "== static checks (clang-tidy, .clang-tidy)"
+tools/tidy.sh build-ci
 
 echo "== build and install without the tests (neither GoogleTest nor Google Benchmark)"
 # What a player's install needs: the configure must not look for the test
