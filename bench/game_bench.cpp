@@ -21,11 +21,13 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "game/game.h"
 #include "hosts/sim/script.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
 #include "machine/host.h"
+#include "machine/keynames.h"
 #include "machine/recording.h"
 #include "machine/replay.h"
 #include "machine/sim_controls.h"
@@ -37,38 +39,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Up = std::string("\0H", 2);
-const std::string Down = std::string("\0P", 2);
-const std::string Left = std::string("\0K", 2);
-const std::string Right = std::string("\0M", 2);
+using namespace bench;
 
-// Makes the staged game folder the current directory for the life of the
-// object (the in-process game only reads from it).
-class InGameFolder {
-  public:
-    InGameFolder() : previous_(fs::current_path()) { fs::current_path(ZYMOLT_GAME_DIR); }
-    ~InGameFolder() {
-        std::error_code ec;
-        fs::current_path(previous_, ec);
-    }
-    InGameFolder(const InGameFolder&) = delete;
-    InGameFolder& operator=(const InGameFolder&) = delete;
-
-  private:
-    fs::path previous_;
-};
-
-bool GameFolderReady() {
-    return fs::exists(fs::path(ZYMOLT_GAME_DIR) / "PIECE.DAT") &&
-           fs::exists(fs::path(ZYMOLT_GAME_DIR) / "LEVEL10.PIC");
-}
+const std::string Up = NamedKeyText(NamedKey::Up);
+const std::string Down = NamedKeyText(NamedKey::Down);
+const std::string Left = NamedKeyText(NamedKey::Left);
+const std::string Right = NamedKeyText(NamedKey::Right);
 
 // ---- Pictures -------------------------------------------------------------------
 
 // A full-screen picture from its file: read, palette, 64,000 pixels.
 void BM_ShowPictureFullScreen(benchmark::State& state) {
     if (!GameFolderReady()) {
-        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+        state.SkipWithError(NoGameFolder);
         return;
     }
     InGameFolder folder;
@@ -216,7 +199,7 @@ struct Player {
 
 void BM_WholeGame(benchmark::State& state) {
     if (!GameFolderReady()) {
-        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+        state.SkipWithError(NoGameFolder);
         return;
     }
     InGameFolder folder;
@@ -226,15 +209,7 @@ void BM_WholeGame(benchmark::State& state) {
     for (auto _ : state) {
         VirtualHost host;
         host.maxTicks = 1e7;
-        MachineStart(host, 12 * 3600.0, "");
-        CreateGlobalTables();
-        ClearRandomControls();
-        ForceRandomSeed(20240601);
-        LoadPieceSet();
-        SetScreenMode(13);
-        SoundOn = -1;
-        Level = startLevel;
-        RiseDelay = static_cast<int16_t>(22 - 2 * Level);
+        StartGameInProcess(host, startLevel);
         Player player{&host, 400};
         host.ScheduleAction(1, [&player] { player.Look(1); });
         const double start = host.Now();
@@ -265,7 +240,7 @@ BENCHMARK(BM_WholeGame)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 // games and writing the file.
 void BM_RecordingSize(benchmark::State& state) {
     if (!GameFolderReady()) {
-        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+        state.SkipWithError(NoGameFolder);
         return;
     }
     InGameFolder folder;
@@ -275,15 +250,7 @@ void BM_RecordingSize(benchmark::State& state) {
         VirtualHost host;
         host.maxTicks = TenMinutes;
         MachineRecordSessions(true);
-        MachineStart(host, 12 * 3600.0, "");
-        CreateGlobalTables();
-        ClearRandomControls();
-        ForceRandomSeed(20240601);
-        LoadPieceSet();
-        SetScreenMode(13);
-        SoundOn = -1;
-        Level = 5;
-        RiseDelay = 12;
+        StartGameInProcess(host, 5);
         Player player{&host, 100000, 0, false, static_cast<int>(state.range(0))};
         host.ScheduleAction(1, [&player] { player.Look(1); });
         int status = 0;
@@ -328,32 +295,6 @@ std::string SessionScript() {
     return s.str();
 }
 
-// A scratch copy of the game folder with the session's script in it.
-class SessionFolder {
-  public:
-    SessionFolder() {
-        path_ = fs::temp_directory_path() / ("zymolt-bench-" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        for (const auto& entry : fs::directory_iterator(ZYMOLT_GAME_DIR))
-            fs::copy_file(entry.path(), path_ / entry.path().filename());
-        // The program only looks for its own file; the window host may not
-        // have been built.
-        if (!fs::exists(path_ / "ZYMOLT.EXE")) std::ofstream(path_ / "ZYMOLT.EXE") << "MZ";
-        std::ofstream(path_ / "session.txt") << SessionScript();
-    }
-    ~SessionFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    SessionFolder(const SessionFolder&) = delete;
-    SessionFolder& operator=(const SessionFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 // The same session in-process, to learn how many ticks it simulates.
 double SessionTicks(const fs::path& folder, int& status) {
     // The session holds key presses only, read as zymolt-sim reads them.
@@ -376,10 +317,11 @@ double SessionTicks(const fs::path& folder, int& status) {
 
 void BM_SimSession(benchmark::State& state) {
     if (!GameFolderReady()) {
-        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+        state.SkipWithError(NoGameFolder);
         return;
     }
-    SessionFolder folder;
+    ScratchGameFolder folder("zymolt-bench-");
+    std::ofstream(folder.path() / "session.txt") << SessionScript();
     int status = -1;
     const double ticks = SessionTicks(folder.path(), status);
     if (status != 0) {

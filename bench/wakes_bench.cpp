@@ -7,15 +7,13 @@
 //
 //   zymolt_bench --benchmark_filter=HostWakes
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "game/game.h"
 #include "hosts/sim/virtual_host.h"
 #include "machine/console.h"
@@ -28,28 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch copy of the staged game folder.
-class WakesFolder {
-  public:
-    WakesFolder() {
-        path_ = fs::temp_directory_path() / ("zymolt-wakes-" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-        for (const auto& entry : fs::directory_iterator(ZYMOLT_GAME_DIR))
-            fs::copy_file(entry.path(), path_ / entry.path().filename());
-        if (!fs::exists(path_ / "ZYMOLT.EXE")) std::ofstream(path_ / "ZYMOLT.EXE") << "MZ";
-    }
-    ~WakesFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    WakesFolder(const WakesFolder&) = delete;
-    WakesFolder& operator=(const WakesFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using namespace bench;
 
 struct WakesCase {
     // Keys from the start: the start-up pauses cut short, then the way to
@@ -63,11 +40,11 @@ struct WakesCase {
 constexpr int Watched = 77;
 
 void BM_HostWakes(benchmark::State& state, const WakesCase& c) {
-    if (!fs::exists(fs::path(ZYMOLT_GAME_DIR) / "PIECE.DAT")) {
-        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+    if (!GameFolderReady()) {
+        state.SkipWithError(NoGameFolder);
         return;
     }
-    WakesFolder folder;
+    ScratchGameFolder folder("zymolt-wakes-");
     const fs::path previous = fs::current_path();
     fs::current_path(folder.path());
     long long wakes = 0;
@@ -106,26 +83,18 @@ constexpr double TenThousandSeconds = 10000 * TicksPerSecond;
 // A game from its first piece at the level given (10 is reached only by
 // playing, so the game is started in process).
 void BM_HostWakesInGame(benchmark::State& state) {
-    if (!fs::exists(fs::path(ZYMOLT_GAME_DIR) / "PIECE.DAT")) {
-        state.SkipWithError("the staged game folder is missing: build the game_folder target");
+    if (!GameFolderReady()) {
+        state.SkipWithError(NoGameFolder);
         return;
     }
-    WakesFolder folder;
+    ScratchGameFolder folder("zymolt-wakes-");
     const fs::path previous = fs::current_path();
     fs::current_path(folder.path());
     constexpr double Span = 100;
     long long wakes = 0;
     for (auto _ : state) {
         VirtualHost host;
-        MachineStart(host, 12 * 3600.0, "");
-        CreateGlobalTables();
-        ClearRandomControls();
-        ForceRandomSeed(20240601);
-        LoadPieceSet();
-        SetScreenMode(13);
-        SoundOn = -1;
-        Level = static_cast<int16_t>(state.range(0));
-        RiseDelay = RiseDelayOfLevel(Level);
+        StartGameInProcess(host, static_cast<int16_t>(state.range(0)));
         const double start = host.Now();
         long long atStart = 0;
         host.ScheduleAction(start + 5, [&] { atStart = host.wakes; });
