@@ -12,19 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/host_measure/screenshot.h"
+
 namespace {
-
-SDL_Surface* LoadRgb(const char* path) {
-    SDL_Surface* loaded = SDL_LoadBMP(path);
-    if (!loaded) return nullptr;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return rgb;
-}
-
-uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
-    return static_cast<const uint32_t*>(s->pixels)[static_cast<int64_t>(y) * (s->pitch / 4) + x];
-}
 
 bool Close(uint32_t a, uint32_t b) {
     for (int shift = 0; shift < 24; shift += 8) {

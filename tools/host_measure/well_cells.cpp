@@ -20,24 +20,12 @@
 #include <vector>
 
 #include "game/layout.h"
+#include "tools/host_measure/screenshot.h"
 
 namespace {
 
 constexpr int CellSize = 8;    // pixels of a character cell in mode 13
 constexpr int LowestRow = 24;  // a piece's box reaches down to here
-
-SDL_Surface* LoadRgb(const char* path) {
-    SDL_Surface* loaded = SDL_LoadBMP(path);
-    if (!loaded) return nullptr;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return rgb;
-}
-
-uint32_t PixelAt(const SDL_Surface* s, int x, int y) {
-    return static_cast<const uint32_t*>(s->pixels)[static_cast<int64_t>(y) * (s->pitch / 4) + x] &
-           0xFFFFFF;
-}
 
 bool CellLit(const SDL_Surface* s, const SDL_Surface* picture, int row, int column,
              uint32_t background) {
