@@ -513,9 +513,16 @@ std::string StreamProblem(Section section, const Recording& r) {
                     // The readings move by the same step, so the run's last
                     // one is its farthest: every one stays within 0 and
                     // LatestTicks when that one does.
+                    // The whole run's move is kept within LatestTicks
+                    // before it is multiplied out, so that it cannot
+                    // overflow.
                     const int64_t s = UnZigZag(step);
-                    const bool fits = count <= static_cast<uint64_t>(LatestTicks) &&
-                                      (s >= -LatestTicks && s <= LatestTicks);
+                    const uint64_t size =
+                        s < 0 ? 0 - static_cast<uint64_t>(s) : static_cast<uint64_t>(s);
+                    const bool fits =
+                        size <= static_cast<uint64_t>(LatestTicks) &&
+                        (size == 0 || count <= static_cast<uint64_t>(LatestTicks) / size) &&
+                        count <= static_cast<uint64_t>(LatestTicks);
                     const int64_t end = fits ? ticks + s * static_cast<int64_t>(count) : -1;
                     good = fits && end >= 0 && end <= LatestTicks;
                     ticks = end;

@@ -303,6 +303,15 @@ TEST(ReplaySim, RecordingsThatCannotBeReplayedStopBeforeAnythingIsWritten) {
                              r.ticks += std::string("\x02\x80\x80\x80\x80\x80\x80\x80\x01", 9);
                          })),
          RecordingUnreadableStatus, "is damaged: the tick list holds an impossible entry"},
+        {"a run of tick readings whose steps add up past any session",
+         bytes(Reencoded(good,
+                         [](Recording& r) {
+                             // Step 2^39, 2^39 times: multiplied out, 2^78
+                             // overflows and wraps to no move at all.
+                             r.ticks += std::string("\x80\x80\x80\x80\x80\x20", 6);
+                             r.ticks += std::string("\x80\x80\x80\x80\x80\x10", 6);
+                         })),
+         RecordingUnreadableStatus, "is damaged: the tick list holds an impossible entry"},
         {"a clock reading of no session",
          bytes(Reencoded(good,
                          [](Recording& r) {
