@@ -190,11 +190,14 @@ bool KeepSession(const std::string& folder, const std::string& name, const Recor
             "not keeping the recording of this session: the disk of " + folder + " is nearly full";
         return false;
     }
-    // Another session that started in the same second gets a number.
+    // Another session that started in the same second gets a number, before
+    // "-table" so that the name still tells a table session.
     fs::path path = fs::path(folder) / name;
+    const bool tableSession = EndsWith(name, "-table.zrc");
+    const std::string stem = name.substr(0, name.size() - (tableSession ? 10 : 4));
     for (int n = 2; fs::exists(path, ec) && n < 100; ++n) {
-        const std::string stem = name.substr(0, name.size() - 4);
-        path = fs::path(folder) / (stem + "-" + std::to_string(n) + ".zrc");
+        path = fs::path(folder) /
+               (stem + "-" + std::to_string(n) + (tableSession ? "-table.zrc" : ".zrc"));
     }
     if (!SaveRecording(path.string(), recording, error)) return false;
 
@@ -202,7 +205,7 @@ bool KeepSession(const std::string& folder, const std::string& name, const Recor
     size_t sessions = 0;
     for (const Kept& k : kept) sessions += k.table ? 0 : 1;
     for (auto it = kept.begin(); it != kept.end() && sessions > KeptSessions;) {
-        if (!it->table) {
+        if (!it->table && it->path != path) {
             fs::remove(it->path, ec);
             --sessions;
             it = kept.erase(it);

@@ -60,9 +60,17 @@ TEST_F(KeepSessionTest, TheLastSessionsAndEveryOneThatEnteredTheTableStay) {
     for (int n : {20, 40, 60})
         EXPECT_NE(std::find(names.begin(), names.end(), RecordingName(Stamp(n), true)),
                   names.end());
-    // Two sessions in one second keep both.
+    // Two sessions in one second keep both, and the second is still kept as
+    // a table session however many plain sessions follow.
     ASSERT_TRUE(KeepSession(folder_.string(), RecordingName(Stamp(60), true), r, error, plenty_));
-    EXPECT_TRUE(fs::exists(folder_ / "20261213-000060-table-2.zrc"));
+    EXPECT_TRUE(fs::exists(folder_ / "20261213-000060-2-table.zrc"));
+    ASSERT_TRUE(KeepSession(folder_.string(), RecordingName(Stamp(61), false), r, error, plenty_));
+    ASSERT_TRUE(KeepSession(folder_.string(), RecordingName(Stamp(61), false), r, error, plenty_));
+    EXPECT_TRUE(fs::exists(folder_ / "20261213-000061-2.zrc"));
+    for (int n = 62; n <= 62 + static_cast<int>(KeptSessions); ++n)
+        ASSERT_TRUE(
+            KeepSession(folder_.string(), RecordingName(Stamp(n), false), r, error, plenty_));
+    EXPECT_TRUE(fs::exists(folder_ / "20261213-000060-2-table.zrc"));
 }
 
 TEST_F(KeepSessionTest, AllTogetherStayWithinTheirSizeOldestPlainSessionsFirst) {
