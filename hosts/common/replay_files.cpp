@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -21,6 +21,20 @@ std::string Capitals(std::string name) {
     return name;
 }
 
+// Writes `bytes` as the whole of the file at `path`.  False with errno set
+// when it could not.
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool good = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    good = std::fflush(out) == 0 && good;
+    const int fault = errno;
+    good = std::fclose(out) == 0 && good;
+    if (!good && errno == 0) errno = fault != 0 ? fault : EIO;
+    return good;
+}
+
 }  // namespace
 
 bool LoadRecording(const std::string& path, Recording& recording, std::string& message,
@@ -31,22 +45,28 @@ bool LoadRecording(const std::string& path, Recording& recording, std::string& m
         message = path + " is a folder, not a recording";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // C's files rather than streams: the browser's build then carries no
+    // stream library (some 170 KB of its WebAssembly).
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
         message = "cannot read the recording " + path + ": " + std::strerror(errno);
         status = 2;
         return false;
     }
     std::string bytes;
     char buffer[64u << 10];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        bytes.append(buffer, got);
         if (bytes.size() > MaxRecordingBytes) {
+            std::fclose(in);
             message = path + " is too large for a recording";
             return false;
         }
     }
-    if (in.bad()) {
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         message = "cannot read the recording " + path;
         status = 2;
         return false;
@@ -68,16 +88,11 @@ bool LoadRecording(const std::string& path, Recording& recording, std::string& m
 bool SaveRecording(const std::string& path, const Recording& recording, std::string& error) {
     const std::string bytes = EncodeRecording(recording);
     const std::string partial = path + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = "cannot write the recording " + path + ": " + std::strerror(errno);
-            std::error_code ec;
-            fs::remove(partial, ec);
-            return false;
-        }
+    if (!WriteWhole(partial, bytes)) {
+        error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        std::error_code ec;
+        fs::remove(partial, ec);
+        return false;
     }
     std::error_code ec;
     fs::rename(partial, path, ec);
@@ -115,10 +130,8 @@ bool MakeReplayFolder(const std::string& gameDir, const Recording& recording, st
         if (ec) break;
     }
     if (!ec && recording.table == Recording::Table::Present) {
-        std::ofstream out(made / "ZYMOLT.DA4", std::ios::binary);
-        out.write(recording.tableBytes.data(),
-                  static_cast<std::streamsize>(recording.tableBytes.size()));
-        if (!out) ec = std::make_error_code(std::errc::io_error);
+        if (!WriteWhole((made / "ZYMOLT.DA4").string(), recording.tableBytes))
+            ec = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     }
     if (ec) {
         error = "cannot make the folder for the replay " + folder + ": " + ec.message();
