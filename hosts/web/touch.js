@@ -254,6 +254,13 @@
   // ---- Gamepads ----------------------------------------------------------------------
   // The Gamepad API is polled while a gamepad is known: its buttons (in the
   // standard layout) and the left stick go to the module as they change.
+  //
+  // While a page listens for gamepads, Chromium looks for them some 60 times
+  // a second, pad or no pad: about 2.5 % of a core for a page that only
+  // waits.  So the page listens from its start until the player's first key,
+  // click or touch, and from then on only if a gamepad has been seen: a pad
+  // player starts the game with a button on the pad (any button starts it),
+  // and everyone else pays nothing.
 
   var pads = [];          // per gamepad index: {buttons: [...], axes: [...]}
   var polling = 0;
@@ -300,15 +307,31 @@
         if (module) afterControl(module.zymoltPadAxis(i, a, pad.axes[a]));
       }
     }
-    if (any) polling = setTimeout(pollPads, 16);
+    if (any) {
+      padSeen = true;
+      polling = setTimeout(pollPads, 16);
+    }
   }
 
   function startPolling() {
     if (!polling) polling = setTimeout(pollPads, 0);
   }
 
+  var padSeen = false;       // a gamepad has been read on this page
+  var listening = true;
+
+  function stopListening() {
+    if (padSeen || !listening) return;
+    listening = false;
+    window.removeEventListener('gamepadconnected', startPolling);
+    window.removeEventListener('gamepaddisconnected', startPolling);
+  }
+
   window.addEventListener('gamepadconnected', startPolling);
   window.addEventListener('gamepaddisconnected', startPolling);
+  window.addEventListener('keydown', stopListening, true);
+  window.addEventListener('pointerdown', stopListening, true);
+  window.addEventListener('touchstart', stopListening, {capture: true, passive: true});
 
   // ---- What page.js tells --------------------------------------------------------------
 
@@ -330,8 +353,10 @@
       });
     },
     touchMode: function () { return touchMode; },
-    // For the browser test: a gamepad's state is read after this grows.
+    // For the browser test: a gamepad's state is read after this grows, and
+    // whether the page still listens for gamepads.
     polls: function () { return polls; },
+    listensForPads: function () { return listening; },
   };
 
   // A page whose game is gone lets go of everything.

@@ -388,6 +388,8 @@ def start_screen(t):
     t.page.load()
     assert t.browser.evaluate("document.getElementById('start-text').textContent") == \
         "press a key or click to start"
+    # Until the first key, click or touch the page listens for gamepads.
+    assert t.browser.evaluate("zymoltControls.listensForPads()")
 
 
 # Headless Firefox denies every request for full screen ("Fullscreen request
@@ -413,6 +415,9 @@ def title(t):
     t.page.store_table(OPEN_TABLE)
     t.page.load()
     t.page.start()
+    # Played from the keyboard, the page no longer has Chromium look for
+    # gamepads 60 times a second.
+    assert not t.browser.evaluate("zymoltControls.listensForPads()")
     time.sleep(0.5)  # the title's tones; the picture is already whole
     check_title(t.page, t.pictures)
     t.shot("web-title.png")

@@ -281,6 +281,8 @@ def pad_session(t, open_table):
         pad_press(browser, "a")
         t.shot("web-gamepad-keypad.png")
         pad_press(browser, "x")  # Enter
+        # A pad player's page goes on listening for gamepads.
+        assert browser.evaluate("zymoltControls.listensForPads()")
         deadline = time.time() + 20
         while "AB\r\n" not in (page.stored_table() or ""):
             assert time.time() < deadline, "the name typed with the pad was not stored"
