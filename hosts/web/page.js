@@ -392,17 +392,22 @@
     }, fail);
   }
 
+  // After the end: the closing text goes and a fresh module is readied, as
+  // the program starts anew.  The last game's save is written before the
+  // next game reads the table.
+  function freshGame() {
+    again.hidden = true;
+    finalText.textContent = '';
+    var last = game;
+    game = null;
+    var written = last && last.zymoltStored ? last.zymoltStored() : Promise.resolve();
+    gameReady = written.then(prepare);
+    state = 'waiting';
+  }
+
   // A replay after a game needs a fresh module, as playing again does.
   function startReplay(replay) {
-    if (state === 'ended') {
-      again.hidden = true;
-      finalText.textContent = '';
-      var last = game;
-      game = null;
-      var written = last && last.zymoltStored ? last.zymoltStored() : Promise.resolve();
-      gameReady = written.then(prepare);
-      state = 'waiting';
-    }
+    if (state === 'ended') freshGame();
     begin(replay);
   }
 
@@ -417,14 +422,7 @@
   }
 
   function playAgain() {
-    again.hidden = true;
-    finalText.textContent = '';
-    var last = game;
-    game = null;
-    // The last game's save is written before the next game reads the table.
-    var written = last && last.zymoltStored ? last.zymoltStored() : Promise.resolve();
-    gameReady = written.then(prepare);
-    state = 'waiting';
+    freshGame();
     begin();
   }
 
