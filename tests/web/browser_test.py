@@ -366,7 +366,7 @@ def step(text, engines=driver.ENGINES, allow=None):
 
 class Run:
     """What a step works with: `browser` (a driver.Driver), `page` (a Page
-    on the served folder), `server`, `pictures`, `sim`, `recording`, and
+    on the served folder), `server`, `pictures`, `sim`, `recording`, `sessions`, and
     shot(name)."""
 
     def __init__(self, browser, server, pictures, shots, sim):
@@ -377,6 +377,7 @@ class Run:
         self.shots = shots
         self.sim = sim
         self.recording = None  # the bytes of the last session's recording
+        self.sessions = []  # the ended sessions of this engine: recording, final text, table
 
     def shot(self, name):
         if self.shots:
@@ -446,7 +447,7 @@ def break_guard(t):
 
 
 @step("a short game: the piece moves with the arrow keys; Esc ends it and a new "
-      "high score asks for a name that is kept in IndexedDB")
+      "high score asks for a name that is kept in IndexedDB; 3 at the menu ends the session")
 def game(t):
     play_to_name_entry(t.page, t.shot)
     t.browser.type_text(NAME)
@@ -455,6 +456,17 @@ def game(t):
     while NAME not in (t.page.stored_table() or ""):
         assert time.time() < deadline, "the table was not written to IndexedDB"
         time.sleep(0.2)
+    # The session ends here (the table's "any key", then 3 at the menu), so
+    # that its recording, a new high score in it, can be replayed later.
+    t.page.wait_rows(lambda r: any(NAME in line for line in r), "the name on the high-score screen")
+    t.browser.key("Enter")
+    deadline = time.time() + 20
+    while not t.page.title_showing():
+        assert time.time() < deadline, "no title screen after the high scores"
+        time.sleep(0.2)
+    t.browser.type_text("3")
+    t.browser.wait_for("zymoltPage.state() === 'ended'", what="the end of the program")
+    t.sessions.append(ended_session(t))
 
 
 @step("after a reload the name is in the high-score table")
@@ -484,32 +496,46 @@ def quit_(t):
     t.shot("web-ended.png")
 
 
-@step("the session is recorded: its recording is offered, and zymolt-sim replays it to the "
-      "same final screen and high-score table")
-def recording_replays_on_linux(t):
-    browser, page = t.browser, t.page
+def ended_session(t):
+    """The ended session's recording as the page offers it, with its final
+    text and the stored table it left."""
+    browser = t.browser
     data = browser.evaluate("zymoltPage.lastRecording()")
     assert data, "no recording was kept at the end"
     assert browser.evaluate("!document.getElementById('download').hidden"), "no download offered"
     name = browser.evaluate("document.getElementById('download').download")
     assert re.match(r"^zymolt-\d{8}-\d{6}\.zrc$", name), name
-    t.recording = bytes(data)
+    return {"name": name, "bytes": bytes(data),
+            "final": browser.evaluate("document.getElementById('final-text').textContent"),
+            "table": t.page.stored_table()}
+
+
+@step("each session is recorded: its recording is offered, and zymolt-sim replays it to the "
+      "same final screen and high-score table (a game with a new high score, and a short one)")
+def recording_replays_on_linux(t):
+    t.sessions.append(ended_session(t))
+    t.recording = t.sessions[-1]["bytes"]
     if not t.sim:
         return
     folder = tempfile.mkdtemp(prefix="zymolt-web-replay-")
     try:
-        recording = os.path.join(folder, name)
-        with open(recording, "wb") as f:
-            f.write(t.recording)
-        table = os.path.join(folder, "table.da4")
-        run = subprocess.run([t.sim, "--dir", t.pictures, "--replay", recording, "--final-table",
-                              table, "--max-seconds", "60"], capture_output=True, text=True)
-        assert run.returncode == 0, "zymolt-sim ended with %d: %s" % (run.returncode, run.stderr)
-        final = browser.evaluate("document.getElementById('final-text').textContent")
-        assert run.stdout == final, "the page ends on %r, the replay on %r" % (final, run.stdout)
-        with open(table, "rb") as f:
-            replayed_table = f.read().decode("utf-8")
-        assert replayed_table == page.stored_table(), "the replay's table differs from the page's"
+        for n, session in enumerate(t.sessions):
+            recording = os.path.join(folder, session["name"])
+            with open(recording, "wb") as f:
+                f.write(session["bytes"])
+            table = os.path.join(folder, "table-%d.da4" % n)
+            run = subprocess.run([t.sim, "--dir", t.pictures, "--replay", recording,
+                                  "--final-table", table, "--max-seconds", "60"],
+                                 capture_output=True, text=True)
+            assert run.returncode == 0, \
+                "zymolt-sim ended with %d: %s" % (run.returncode, run.stderr)
+            assert run.stdout == session["final"], \
+                "the page ends on %r, the replay on %r" % (session["final"], run.stdout)
+            with open(table, "rb") as f:
+                replayed_table = f.read().decode("utf-8")
+            assert replayed_table == session["table"], \
+                "the replay's table differs from the page's (session %d)" % (n + 1)
+        assert NAME in t.sessions[0]["table"], "the first session made no new high score"
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
