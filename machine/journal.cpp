@@ -269,6 +269,14 @@ void JournalStart(double startSecondsOfDay, const std::string& commandTail) {
         replaying = std::make_unique<Recording>(*replayAsked);
         reader = std::make_unique<RecordingReader>(*replaying);
         NextArrival();
+        // The random generator's controls as the recorded session had them
+        // (a test's scripted fractions or forced seed; none for a player),
+        // whatever this host was started with.
+        ClearRandomControls();
+        if (!replaying->scriptedFractions.empty())
+            ScriptRandomFractions(replaying->scriptedFractions);
+        if (replaying->seedForced) ForceRandomSeed(replaying->forcedSeed);
+        ResetRandom();
         return;
     }
     if (!recordAsked) {

@@ -26,9 +26,10 @@ void MachineRecordSessions(bool on);
 // recording of a window that is closed).
 Recording MachineRecording(int status);
 
-// The next MachineStart follows `recording`.  The host runs the program with
-// the recording's time of day and command tail, in a folder that holds the
-// recorded high-score table.  MachineStopReplaying goes back to the host.
+// The next MachineStart follows `recording`, the random generator's
+// controls included.  The host runs the program with the recording's time
+// of day and command tail, in a folder that holds the recorded high-score
+// table.  MachineStopReplaying goes back to the host.
 void MachineReplay(const Recording& recording);
 void MachineStopReplaying();
 

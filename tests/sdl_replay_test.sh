@@ -6,9 +6,9 @@
 #     table;
 #   - zymolt-sim replays that recording to the same final screen and the same
 #     high-score table, byte for byte;
-#   - the window host replays it too, ignores the keyboard except to stop:
-#     a key ends the replay at once, with the player's table untouched and no
-#     new recording.
+#   - the window host replays it too, at its speed to the same final screen,
+#     and ignores the keyboard except to stop: a key ends the replay at once;
+#     the player's table stays untouched and no new recording is made.
 #
 #   sdl_replay_test.sh ZYMOLT.EXE GAME_FOLDER BMP_MATCH ZYMOLT_SIM
 # Run it inside a display (xvfb-run); exits 77 (skipped) without one or
@@ -123,9 +123,37 @@ cmp -s "$work/sim-table.da4" ZYMOLT.DA4 || fail "zymolt-sim's table differs from
 grep -q "^Game 1: score [1-9][0-9]*, rows [1-9][0-9]*, level 1" "$work/results.txt" ||
     fail "the results do not show the game: $(cat "$work/results.txt")"
 
-# ---- The window host replays it; a key stops the replay, nothing is
-# written.
+# ---- The window host replays it at its speed to the same final screen,
+# writes nothing, and keeps the last screen until a key, as the session did.
 cp table-before.da4 ZYMOLT.DA4
+SDL_AUDIODRIVER=dummy ./ZYMOLT.EXE --replay "$recording" >out3.txt 2>err3.txt &
+pid=$!
+window=$(timeout 30 xdotool search --sync --name '^Zymolt - replay of' | head -n 1)
+[ -n "$window" ] || fail "no replay window appeared"
+i=0
+until grep -qF "$(head -n 1 ZYMOLT.DA6 | tr -d '\r')" out3.txt 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -le 1200 ] || fail "the replay never reached the closing text"
+    kill -0 "$pid" 2>/dev/null || fail "the replay ended before the closing text: $(cat err3.txt)"
+    sleep 0.1
+done
+sleep 0.5
+cmp -s out3.txt out.txt || fail "the window's replay ends on another screen:
+$(diff out3.txt out.txt)"
+kill -0 "$pid" 2>/dev/null || fail "the replay's window closed before a key"
+xdotool windowfocus --sync "$window" || fail "cannot give the replay's window the keyboard"
+xdotool key space
+i=0
+while kill -0 "$pid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+kill -0 "$pid" 2>/dev/null && fail "a key did not close the replay's window"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the whole replay ended with $status: $(cat err3.txt)"
+cmp -s ZYMOLT.DA4 table-before.da4 || fail "the replay wrote the player's table"
+[ "$(ls replays | wc -l)" -eq 1 ] || fail "the replay was recorded: $(ls replays)"
+
+# ---- Replayed again, a key stops it at once; nothing is written.
 SDL_AUDIODRIVER=dummy ./ZYMOLT.EXE --replay "$recording" >out2.txt 2>err2.txt &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Zymolt - replay of' | head -n 1)

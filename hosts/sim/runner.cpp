@@ -292,10 +292,6 @@ int SimMain(int argc, char** argv) {
         }
         // A replay lasts as long as its recording unless told otherwise.
         if (!options.maxTicksGiven) host.maxTicks = std::numeric_limits<double>::infinity();
-        ClearRandomControls();
-        if (!recording.scriptedFractions.empty())
-            ScriptRandomFractions(recording.scriptedFractions);
-        if (recording.seedForced) ForceRandomSeed(recording.forcedSeed);
         startSecondsOfDay = recording.startSecondsOfDay;
         tail = recording.commandTail;
         MachineReplay(recording);
