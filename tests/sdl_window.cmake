@@ -25,7 +25,8 @@ if(TARGET zymolt_exe)
 
     # A session recorded in the window (rows removed, a new high score)
     # replays in zymolt-sim to the same final screen and table; the window's
-    # own replay stops on a key and writes nothing.
+    # own replay plays to the same final screen, stops on a key, and writes
+    # nothing.
     add_test(NAME sdl_replay
       COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24"
               sh ${CMAKE_SOURCE_DIR}/tests/sdl_replay_test.sh
