@@ -123,6 +123,24 @@ cmp -s "$work/sim-table.da4" ZYMOLT.DA4 || fail "zymolt-sim's table differs from
 grep -q "^Game 1: score [1-9][0-9]*, rows [1-9][0-9]*, level 1" "$work/results.txt" ||
     fail "the results do not show the game: $(cat "$work/results.txt")"
 
+# Sends KEY to the replay's window ($window, process $pid), which must then
+# end within 10 s with status 0 (WHAT: what the key should do; ERR: the
+# replay's standard error), leaving the player's table and the recordings as
+# they were.
+replay_ends_on_a_key() {
+    xdotool windowfocus --sync "$window" || fail "cannot give the replay's window the keyboard"
+    xdotool key "$1"
+    i=0
+    while kill -0 "$pid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+    kill -0 "$pid" 2>/dev/null && fail "a key did not $2"
+    wait "$pid"
+    status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "the replay ended with $status: $(cat "$3")"
+    cmp -s ZYMOLT.DA4 table-before.da4 || fail "the replay wrote the player's table"
+    [ "$(ls replays | wc -l)" -eq 1 ] || fail "the replay was recorded: $(ls replays)"
+}
+
 # ---- The window host replays it at its speed to the same final screen,
 # writes nothing, and keeps the last screen until a key, as the session did.
 cp table-before.da4 ZYMOLT.DA4
@@ -141,34 +159,14 @@ sleep 0.5
 cmp -s out3.txt out.txt || fail "the window's replay ends on another screen:
 $(diff out3.txt out.txt)"
 kill -0 "$pid" 2>/dev/null || fail "the replay's window closed before a key"
-xdotool windowfocus --sync "$window" || fail "cannot give the replay's window the keyboard"
-xdotool key space
-i=0
-while kill -0 "$pid" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-kill -0 "$pid" 2>/dev/null && fail "a key did not close the replay's window"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the whole replay ended with $status: $(cat err3.txt)"
-cmp -s ZYMOLT.DA4 table-before.da4 || fail "the replay wrote the player's table"
-[ "$(ls replays | wc -l)" -eq 1 ] || fail "the replay was recorded: $(ls replays)"
+replay_ends_on_a_key space "close the replay's window" err3.txt
 
 # ---- Replayed again, a key stops it at once; nothing is written.
 SDL_AUDIODRIVER=dummy ./ZYMOLT.EXE --replay "$recording" >out2.txt 2>err2.txt &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Zymolt - replay of' | head -n 1)
 [ -n "$window" ] || fail "no replay window appeared"
-xdotool windowfocus --sync "$window" || fail "cannot give the replay's window the keyboard"
 sleep 3
 kill -0 "$pid" 2>/dev/null || fail "the replay ended by itself within 3 s"
-xdotool key x
-i=0
-while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
-kill -0 "$pid" 2>/dev/null && fail "a key did not stop the replay"
-wait "$pid"
-status=$?
-pid=
-[ "$status" -eq 0 ] || fail "the stopped replay ended with $status: $(cat err2.txt)"
-cmp -s ZYMOLT.DA4 table-before.da4 || fail "the replay wrote the player's table"
-[ "$(ls replays | wc -l)" -eq 1 ] || fail "the replay was recorded: $(ls replays)"
+replay_ends_on_a_key x "stop the replay" err2.txt
 echo "PASS"
