@@ -24,15 +24,15 @@ std::string Capitals(std::string name) {
 // Writes `bytes` as the whole of the file at `path`.  False with errno set
 // when it could not.
 bool WriteWhole(const std::string& path, const std::string& bytes) {
-    errno = 0;
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
-    bool good = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    good = std::fflush(out) == 0 && good;
-    const int fault = errno;
-    good = std::fclose(out) == 0 && good;
-    if (!good && errno == 0) errno = fault != 0 ? fault : EIO;
-    return good;
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const int fault = errno != 0 ? errno : EIO;
+    // Closing writes what is still buffered, and may fail for it.
+    if (std::fclose(out) != 0) return false;
+    if (!written) errno = fault;
+    return written;
 }
 
 }  // namespace
